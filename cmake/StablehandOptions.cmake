@@ -1,0 +1,42 @@
+# Compiler flags shared by every target of the project.
+add_library(stablehand_options INTERFACE)
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  target_compile_options(stablehand_options INTERFACE
+    -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wcast-align
+    -Woverloaded-virtual -Wconversion -Wsign-conversion -Wnull-dereference -Wdouble-promotion
+    -Wformat=2 -Wimplicit-fallthrough)
+  if(STABLEHAND_WERROR)
+    target_compile_options(stablehand_options INTERFACE -Werror)
+  endif()
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC 12 reports false positives in libstdc++ containers under -O2/-O3.
+    target_compile_options(stablehand_options INTERFACE -Wno-maybe-uninitialized -Wno-dangling-reference -Wno-array-bounds -Wno-stringop-overflow)
+  endif()
+  if(EMSCRIPTEN)
+    target_compile_options(stablehand_options INTERFACE -Wno-deprecated-experimental-coroutine -fexceptions)
+    target_link_options(stablehand_options INTERFACE -fexceptions)
+  endif()
+endif()
+if(STABLEHAND_SANITIZE)
+  target_compile_options(stablehand_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(stablehand_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# Adds an engine module library: engine_<name> from the listed sources.
+function(stablehand_engine_module name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(engine_${name} STATIC ${ARG_SOURCES})
+  target_include_directories(engine_${name} PUBLIC ${PROJECT_SOURCE_DIR}/engine/include
+                                            PRIVATE ${PROJECT_SOURCE_DIR}/engine/src)
+  target_link_libraries(engine_${name} PUBLIC ${ARG_DEPS} PRIVATE stablehand_options ${ARG_PRIVATE_DEPS})
+  add_library(engine::${name} ALIAS engine_${name})
+endfunction()
+
+# Adds a GoogleTest executable registered with ctest.
+function(stablehand_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE stablehand_options ${ARG_DEPS} GTest::gtest GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "STABLEHAND_CONTENT=${PROJECT_SOURCE_DIR}/content")
+endfunction()
