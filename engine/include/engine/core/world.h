@@ -83,6 +83,10 @@ public:
     bool QuitRequested() const { return quitRequested_; }
     Event<>& Quitting() { return quitting_; }
 
+    int ScreenWidth() const { return screenWidth_; }
+    int ScreenHeight() const { return screenHeight_; }
+    void SetScreenSize(int width, int height);
+
     /// The frame rate the game asks the host for; 0 or less: the host's default.
     int TargetFrameRate() const { return targetFrameRate_; }
     void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
@@ -105,6 +109,8 @@ private:
     Event<> quitting_;
     bool quitRequested_ = false;
     int targetFrameRate_ = 0;
+    int screenWidth_ = 720;
+    int screenHeight_ = 1280;
 };
 
 }  // namespace engine
