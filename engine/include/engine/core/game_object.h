@@ -110,6 +110,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;  // cached; kept true to the life cycle by Scene
     bool everActive_ = false;
+    bool beingDestroyed_ = false;
     std::size_t storageIndex_ = 0;
 };
 

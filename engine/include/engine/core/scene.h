@@ -119,7 +119,6 @@ private:
         double dueTime;
     };
     std::vector<PendingDestroy> pendingDestroy_;
-    bool clearing_ = false;
 };
 
 /// Destroys `object` (a GameObject or a Component) at the end of the frame, or after `delay`

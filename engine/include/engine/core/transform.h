@@ -83,7 +83,6 @@ private:
     Transform() = default;
     void MarkDirty();
     void UpdateWorld() const;
-    std::vector<Transform*>& SiblingList();
 
     Vector3 localPosition_{0};
     Quaternion localRotation_{1, 0, 0, 0};

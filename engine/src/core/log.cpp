@@ -1,0 +1,111 @@
+#include "engine/core/log.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+namespace engine {
+namespace {
+struct LogState {
+    std::vector<std::shared_ptr<LogSink>> sinks;
+    bool muted = false;
+};
+LogState& State() {
+    static LogState s;
+    return s;
+}
+
+const char* AnsiFor(std::string_view colour) {
+    if (colour == "red") return "\x1b[31m";
+    if (colour == "green") return "\x1b[32m";
+    if (colour == "yellow") return "\x1b[33m";
+    if (colour == "blue") return "\x1b[34m";
+    if (colour == "magenta") return "\x1b[35m";
+    if (colour == "cyan") return "\x1b[36m";
+    if (colour == "white") return "\x1b[37m";
+    if (colour == "black" || colour == "grey" || colour == "gray") return "\x1b[90m";
+    if (colour == "orange") return "\x1b[38;5;208m";
+    return "\x1b[39m";
+}
+}  // namespace
+
+void Log::Info(std::string_view line) { Write(LogLevel::Info, line); }
+void Log::Warning(std::string_view line) { Write(LogLevel::Warning, line); }
+void Log::Error(std::string_view line) { Write(LogLevel::Error, line); }
+
+void Log::Write(LogLevel level, std::string_view line) {
+    LogState& s = State();
+    if (s.muted) return;
+    if (s.sinks.empty()) {
+        static ConsoleLogSink fallback(false);
+        fallback.Write(level, line);
+        return;
+    }
+    // Copy: a sink may add or remove sinks while writing.
+    auto sinks = s.sinks;
+    for (auto& sink : sinks) sink->Write(level, line);
+}
+
+void Log::AddSink(std::shared_ptr<LogSink> sink) {
+    if (sink) State().sinks.push_back(std::move(sink));
+}
+void Log::RemoveSink(const std::shared_ptr<LogSink>& sink) { std::erase(State().sinks, sink); }
+void Log::ClearSinks() { State().sinks.clear(); }
+void Log::SetMuted(bool muted) { State().muted = muted; }
+
+ConsoleLogSink::ConsoleLogSink(bool useColours) : useColours_(useColours) {}
+
+std::string ConsoleLogSink::Render(std::string_view line, bool useColours) {
+    std::string out;
+    out.reserve(line.size() + 16);
+    std::size_t i = 0;
+    int depth = 0;
+    while (i < line.size()) {
+        if (line.compare(i, 7, "<color=") == 0) {
+            std::size_t close = line.find('>', i);
+            if (close != std::string_view::npos) {
+                std::string_view colour = line.substr(i + 7, close - i - 7);
+                if (!colour.empty() && (colour.front() == '"' || colour.front() == '\'')) colour.remove_prefix(1);
+                if (!colour.empty() && (colour.back() == '"' || colour.back() == '\'')) colour.remove_suffix(1);
+                if (useColours) out += AnsiFor(colour);
+                ++depth;
+                i = close + 1;
+                continue;
+            }
+        }
+        if (depth > 0 && line.compare(i, 8, "</color>") == 0) {
+            --depth;
+            if (useColours) out += "\x1b[0m";
+            i += 8;
+            continue;
+        }
+        out += line[i++];
+    }
+    if (useColours && depth > 0) out += "\x1b[0m";
+    return out;
+}
+
+void ConsoleLogSink::Write(LogLevel level, std::string_view line) {
+    std::string text = Render(line, useColours_);
+    const char* prefix = level == LogLevel::Warning ? "warning: " : level == LogLevel::Error ? "error: " : "";
+    std::fprintf(stderr, "%s%s\n", prefix, text.c_str());
+}
+
+FileLogSink::FileLogSink(const std::string& path) : file_(std::fopen(path.c_str(), "a")) {}
+FileLogSink::~FileLogSink() {
+    if (file_) std::fclose(file_);
+}
+void FileLogSink::Write(LogLevel level, std::string_view line) {
+    if (!file_) return;
+    const char* prefix = level == LogLevel::Warning ? "warning: " : level == LogLevel::Error ? "error: " : "";
+    std::fprintf(file_, "%s%.*s\n", prefix, static_cast<int>(line.size()), line.data());
+    std::fflush(file_);
+}
+
+bool MemoryLogSink::Contains(std::string_view text) const { return Count(text) > 0; }
+int MemoryLogSink::Count(std::string_view text) const {
+    return static_cast<int>(std::count_if(lines_.begin(), lines_.end(),
+                                          [&](const Line& l) { return l.text.find(text) != std::string::npos; }));
+}
+
+}  // namespace engine
