@@ -7,12 +7,16 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "tween/tween_state.h"
+#include "tween/value_driver.h"
 
 namespace engine::tween {
 
 namespace {
 
+using detail::LerpValue;
 using detail::TweenDriver;
+using detail::TweenLifetime;
+using detail::ValueDriver;
 
 World* WorldOf(Object* object) {
     if (!object || !object->IsAlive()) return nullptr;
@@ -21,57 +25,15 @@ World* WorldOf(Object* object) {
     return World::Current();
 }
 
-float LerpValue(float a, float b, float t) { return a + (b - a) * t; }
-Vector2 LerpValue(const Vector2& a, const Vector2& b, float t) { return a + (b - a) * t; }
-Vector3 LerpValue(const Vector3& a, const Vector3& b, float t) { return a + (b - a) * t; }
-Color LerpValue(const Color& a, const Color& b, float t) { return Color::LerpUnclamped(a, b, t); }
-
-// A value of type T read and written through functions, alive while `lifetime` lives.
-template <class T>
-class ValueDriver : public TweenDriver {
-public:
-    using Getter = std::function<T()>;
-    using Setter = std::function<void(T)>;
-    // Resolves (start, given end, relative) into the end of the interpolation.
-    using Resolver = T (*)(const T& start, const T& end, bool relative);
-
-    ValueDriver(Object* lifetime, Getter getter, Setter setter, const T& end, Resolver resolve = nullptr)
-        : lifetime_(lifetime), get_(std::move(getter)), set_(std::move(setter)), given_(end), resolve_(resolve) {}
-
-    bool TargetAlive() const override { return static_cast<bool>(lifetime_); }
-
-    void Begin(bool relative) override {
-        start_ = get_();
-        if (resolve_) {
-            end_ = resolve_(start_, given_, relative);
-            finish_ = relative ? end_ : given_;
-        } else {
-            end_ = relative ? start_ + given_ : given_;
-            finish_ = end_;
-        }
-    }
-    void Apply(float t, Ease ease) override { set_(LerpValue(start_, end_, tween::Evaluate(ease, t))); }
-    void Finish() override { set_(finish_); }
-
-private:
-    Ref<Object> lifetime_;
-    Getter get_;
-    Setter set_;
-    T given_;
-    T start_{};
-    T end_{};
-    T finish_{};  // written at the end: the given end itself unless relative, so it lands exactly
-    Resolver resolve_;
-};
-
 template <class T>
 Tween StartValue(Object* lifetime, std::function<T()> getter, std::function<void(T)> setter, const T& end,
                  float duration, typename ValueDriver<T>::Resolver resolve = nullptr) {
     World* world = WorldOf(lifetime);
     if (!world || !getter || !setter) return Tween();
-    return detail::StartTween(
-        world, std::make_unique<ValueDriver<T>>(lifetime, std::move(getter), std::move(setter), end, resolve),
-        duration);
+    return detail::StartTween(world,
+                              std::make_unique<ValueDriver<T>>(TweenLifetime::Of(lifetime), std::move(getter),
+                                                               std::move(setter), end, resolve),
+                              duration);
 }
 
 Vector3 ResolveFast(const Vector3& start, const Vector3& end, bool relative) {
@@ -113,7 +75,9 @@ Tween StartLocalAxis(Transform* target, int axis, float end, float duration) {
 }
 
 // Resizes `v` to `length`; a negative length points the other way.
-Vector3 WithLength(const Vector3& v, float length) { return math::Normalized(v) * length; }
+Vector3 WithLength(const Vector3& v, float length) {
+    return math::Normalized(v) * length;
+}
 
 class PunchDriver : public TweenDriver {
 public:
@@ -154,7 +118,8 @@ Tween StartPunch(Transform* target, const Vector3& punch, float duration, int vi
     World* world = WorldOf(target);
     if (!world) return Tween();
     return detail::StartTween(
-        world, std::make_unique<PunchDriver>(target, rotation, MakePunchPath(punch, duration, vibrato, elasticity),
+        world,
+        std::make_unique<PunchDriver>(target, rotation, MakePunchPath(punch, duration, vibrato, elasticity),
                                       duration),
         duration);
 }
@@ -174,12 +139,19 @@ Tween MoveLocal(Transform* target, const Vector3& end, float duration) {
     if (!target) return Tween();
     Transform* t = target;
     return StartValue<Vector3>(
-        target, [t] { return t->LocalPosition(); }, [t](Vector3 p) { t->SetLocalPosition(p); }, end, duration);
+        target, [t] { return t->LocalPosition(); }, [t](Vector3 p) { t->SetLocalPosition(p); }, end,
+        duration);
 }
 
-Tween MoveLocalX(Transform* target, float end, float duration) { return StartLocalAxis(target, 0, end, duration); }
-Tween MoveLocalY(Transform* target, float end, float duration) { return StartLocalAxis(target, 1, end, duration); }
-Tween MoveLocalZ(Transform* target, float end, float duration) { return StartLocalAxis(target, 2, end, duration); }
+Tween MoveLocalX(Transform* target, float end, float duration) {
+    return StartLocalAxis(target, 0, end, duration);
+}
+Tween MoveLocalY(Transform* target, float end, float duration) {
+    return StartLocalAxis(target, 1, end, duration);
+}
+Tween MoveLocalZ(Transform* target, float end, float duration) {
+    return StartLocalAxis(target, 2, end, duration);
+}
 
 Tween Rotate(Transform* target, const Vector3& endEuler, float duration, RotateMode mode) {
     return StartRotation(target, endEuler, duration, mode, false);
@@ -196,7 +168,9 @@ Tween Scale(Transform* target, const Vector3& end, float duration) {
         target, [t] { return t->LocalScale(); }, [t](Vector3 s) { t->SetLocalScale(s); }, end, duration);
 }
 
-Tween Scale(Transform* target, float end, float duration) { return Scale(target, Vector3(end), duration); }
+Tween Scale(Transform* target, float end, float duration) {
+    return Scale(target, Vector3(end), duration);
+}
 
 // --- values ---
 
