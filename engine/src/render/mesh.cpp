@@ -1,0 +1,57 @@
+#include "engine/render/mesh.h"
+
+#include <cmath>
+
+namespace engine {
+
+void Mesh::RecalculateBounds() {
+    if (positions.empty()) {
+        bounds_ = Bounds();
+        return;
+    }
+    Vector3 lo = positions.front(), hi = positions.front();
+    for (const Vector3& p : positions) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    bounds_ = Bounds::FromMinMax(lo, hi);
+}
+
+void Mesh::RecalculateNormals() {
+    normals.assign(positions.size(), Vector3(0.0f));
+    const std::size_t n = positions.size();
+    for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
+        const std::uint32_t a = indices[t], b = indices[t + 1], c = indices[t + 2];
+        if (a >= n || b >= n || c >= n) continue;
+        // The cross product's length is twice the triangle's area: summing it weights by area.
+        const Vector3 face = glm::cross(positions[b] - positions[a], positions[c] - positions[a]);
+        normals[a] += face;
+        normals[b] += face;
+        normals[c] += face;
+    }
+    for (Vector3& v : normals) v = math::Normalized(v);
+}
+
+std::string Mesh::Validate() const {
+    const std::size_t n = positions.size();
+    if (indices.size() % 3 != 0) return "index count " + std::to_string(indices.size()) + " is not a multiple of 3";
+    for (std::size_t i = 0; i < indices.size(); ++i)
+        if (indices[i] >= n)
+            return "index " + std::to_string(i) + " is " + std::to_string(indices[i]) + ", beyond " + std::to_string(n) +
+                   " positions";
+    if (!normals.empty() && normals.size() != n)
+        return std::to_string(normals.size()) + " normals for " + std::to_string(n) + " positions";
+    if (!uvs.empty() && uvs.size() != n) return std::to_string(uvs.size()) + " uvs for " + std::to_string(n) + " positions";
+    if (!colors.empty() && colors.size() != n)
+        return std::to_string(colors.size()) + " colors for " + std::to_string(n) + " positions";
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vector3& p = positions[i];
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+            return "position " + std::to_string(i) + " is not finite";
+    }
+    return "";
+}
+
+void Mesh::MarkChanged() { ++version_; }
+
+}  // namespace engine
