@@ -86,23 +86,25 @@ public:
 
     bool TargetAlive() const override { return static_cast<bool>(target_); }
     void Begin(bool) override {
-        startRotation_ = target_->LocalRotation();
-        start_ = rotation_ ? target_->LocalEulerAngles() : target_->LocalScale();
+        Transform* t = target_.Get();
+        if (!t) return;
+        startRotation_ = t->LocalRotation();
+        start_ = rotation_ ? t->LocalEulerAngles() : t->LocalScale();
     }
-    void Apply(float t, Ease ease) override { Write(start_ + path_.OffsetAt(t * duration_, ease)); }
-    void Finish() override {
-        if (rotation_)
-            target_->SetLocalRotation(startRotation_);
-        else
-            target_->SetLocalScale(start_);
-    }
+    void Apply(float t, Ease ease) override { Write(start_ + path_.OffsetAt(t * duration_, ease), false); }
+    void Finish() override { Write(start_, true); }
 
 private:
-    void Write(const Vector3& v) {
-        if (rotation_)
-            target_->SetLocalEulerAngles(v);
+    // The last write puts the start rotation back as it was, not as rebuilt from euler angles.
+    void Write(const Vector3& v, bool last) {
+        Transform* t = target_.Get();
+        if (!t) return;
+        if (!rotation_)
+            t->SetLocalScale(v);
+        else if (last)
+            t->SetLocalRotation(startRotation_);
         else
-            target_->SetLocalScale(v);
+            t->SetLocalEulerAngles(v);
     }
 
     Ref<Transform> target_;
