@@ -146,8 +146,9 @@ TEST(FileAnalytics, UnwritableFolderLogsOnceAndLosesTheEvents) {
 
 TEST(Analytics, FacadeWritesIntoTheWorldsDataDirectory) {
     TempDir dir;
-    TestWorld tw;
-    tw.world().Service<DataDirectory>().SetPath(dir.path());
+    World world;  // the defaults, not the test fixture's recorders
+    LogCapture log;
+    world.Service<DataDirectory>().SetPath(dir.path());
     Analytics::Initialize();
     Analytics::ProgressionStart("7");
     std::vector<Json> lines = Lines(dir / "analytics.jsonl");
@@ -159,7 +160,7 @@ TEST(Analytics, FacadeWritesIntoTheWorldsDataDirectory) {
     const std::string time = lines[1]["time"];
     EXPECT_EQ(time.size(), 24u);
     EXPECT_EQ(time.back(), 'Z');
-    EXPECT_TRUE(tw.log().Lines().empty());
+    EXPECT_TRUE(log.Lines().empty());
 }
 
 TEST(Analytics, RecordingBackendKeepsEveryCallInOrder) {

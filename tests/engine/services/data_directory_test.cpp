@@ -58,8 +58,8 @@ TEST(DataDirectory, DefaultFollowsTheEnvironment) {
 
 TEST(DataDirectory, SettingOverridesTheDefaultUntilCleared) {
     ScopedEnv xdg("XDG_DATA_HOME", std::string("/x"));
-    TestWorld tw;
-    DataDirectory& dir = tw.world().Service<DataDirectory>();
+    World world;  // the defaults, not the test fixture's recorders
+    DataDirectory& dir = world.Service<DataDirectory>();
     EXPECT_EQ(dir.Path(), "/x/stablehand");
     dir.SetPath("/tmp/run-1");
     EXPECT_EQ(dir.Path(), "/tmp/run-1");

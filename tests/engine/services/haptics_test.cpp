@@ -38,8 +38,8 @@ TEST(HapticPreset, StoredIntegersMapToPresets) {
 }
 
 TEST(Haptics, FacadeReachesTheInstalledDeviceInOrder) {
-    TestWorld tw;
-    HapticsService& service = tw.world().Service<HapticsService>();
+    World world;  // the defaults, not the test fixture's recorders
+    HapticsService& service = world.Service<HapticsService>();
     EXPECT_NE(dynamic_cast<NullHapticDevice*>(&service.Device()), nullptr);  // nothing vibrates by default
     Haptics::Play(HapticPreset::Selection);                                 // goes nowhere, harmlessly
 
