@@ -204,21 +204,21 @@ Ray Camera::ScreenPointToRay(const Vector3& screenPoint) const {
     return ViewportPointToRay(ScreenToViewportPoint(screenPoint));
 }
 
-FrustumPlanes Camera::CalculateFrustumPlanes() const {
+Frustum Camera::ViewFrustum() const {
     const float tanY = TanHalfFovY(), tanX = tanY * Aspect();
     const Quaternion q = transform().Rotation();
     const Vector3 pos = transform().Position();
     // Camera-space planes through the eye (sides) or across the view axis (near, far).
     const Vector3 normals[6] = {{1, 0, tanX}, {-1, 0, tanX}, {0, 1, tanY}, {0, -1, tanY}, {0, 0, 1}, {0, 0, -1}};
     const float distances[6] = {0, 0, 0, 0, -near_, SafeFar()};
-    FrustumPlanes planes;
+    Frustum frustum;
     for (std::size_t i = 0; i < 6; ++i) {
         // Moving a plane (n, d) by the pose: the normal turns, the offset picks up -n . position.
         const Vector3 nw = q * math::Normalized(normals[i]);
-        planes[i].normal = nw;
-        planes[i].distance = distances[i] - glm::dot(nw, pos);
+        frustum.planes[i].normal = nw;
+        frustum.planes[i].distance = distances[i] - glm::dot(nw, pos);
     }
-    return planes;
+    return frustum;
 }
 
 }  // namespace engine

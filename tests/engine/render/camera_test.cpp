@@ -5,7 +5,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
-#include "engine/render/geometry_utility.h"
+#include "engine/render/frustum.h"
 #include "support/test_world.h"
 
 using namespace engine;
@@ -148,17 +148,18 @@ TEST_P(CameraPose, MatricesAgreeWithTheConversions) {
 
 TEST_P(CameraPose, FrustumPlanesMatchTheOnesFromTheMatrix) {
     const PoseCase& c = GetParam();
-    const FrustumPlanes a = cam->CalculateFrustumPlanes();
-    const FrustumPlanes b = GeometryUtility::CalculateFrustumPlanes(cam->ProjectionMatrix() * cam->WorldToCameraMatrix());
+    const Frustum a = cam->ViewFrustum();
+    const Frustum b = Frustum::FromMatrix(cam->ProjectionMatrix() * cam->WorldToCameraMatrix());
     for (std::size_t i = 0; i < 6; ++i) {
-        ExpectNear3(a[i].normal, b[i].normal, 1e-3f, std::string(c.name) + " plane " + std::to_string(i));
-        EXPECT_NEAR(a[i].distance, b[i].distance, 1e-2f * (1.0f + std::fabs(a[i].distance))) << c.name << " plane " << i;
+        ExpectNear3(a.planes[i].normal, b.planes[i].normal, 1e-3f, std::string(c.name) + " plane " + std::to_string(i));
+        EXPECT_NEAR(a.planes[i].distance, b.planes[i].distance, 1e-2f * (1.0f + std::fabs(a.planes[i].distance)))
+            << c.name << " plane " << i;
     }
 }
 
 TEST_P(CameraPose, BoundsInFrustum) {
     const PoseCase& c = GetParam();
-    const FrustumPlanes planes = GeometryUtility::CalculateFrustumPlanes(*cam);
+    const Frustum frustum = cam->ViewFrustum();
     const Vector3 eye = t->Position(), fwd = t->Forward(), right = t->Right();
     const float d = 10.0f, halfWidth = d * tanX;
     const struct {
@@ -180,8 +181,32 @@ TEST_P(CameraPose, BoundsInFrustum) {
     for (const auto& k : cases) {
         // An axis-aligned cube whose extents cover the sphere of radius size/2 in any orientation.
         const Bounds b(k.centre, Vector3(k.size));
-        EXPECT_EQ(GeometryUtility::TestPlanesAABB(planes, b), k.visible) << c.name << ": " << k.what;
+        EXPECT_EQ(frustum.Intersects(b), k.visible) << c.name << ": " << k.what;
     }
+}
+
+TEST_P(CameraPose, PointsInFrustum) {
+    const PoseCase& c = GetParam();
+    const Frustum frustum = cam->ViewFrustum();
+    const Vector3 eye = t->Position(), fwd = t->Forward(), right = t->Right(), up = t->Up();
+    const float d = 10.0f, near = cam->NearClipPlane(), far = cam->FarClipPlane();
+    const struct {
+        const char* what;
+        Vector3 point;
+        bool inside;
+    } cases[] = {
+        {"on the axis", eye + fwd * d, true},
+        {"inside the right edge", eye + fwd * d + right * (0.99f * d * tanX), true},
+        {"outside the right edge", eye + fwd * d + right * (1.01f * d * tanX), false},
+        {"inside the bottom edge", eye + fwd * d - up * (0.99f * d * tanY), true},
+        {"outside the top edge", eye + fwd * d + up * (1.01f * d * tanY), false},
+        {"before the near plane", eye + fwd * (0.5f * near), false},
+        {"just past the near plane", eye + fwd * (1.01f * near), true},
+        {"just before the far plane", eye + fwd * (0.999f * far), true},
+        {"beyond the far plane", eye + fwd * (1.001f * far), false},
+        {"behind", eye - fwd * d, false},
+    };
+    for (const auto& k : cases) EXPECT_EQ(frustum.Contains(k.point), k.inside) << c.name << ": " << k.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(Poses, CameraPose, ::testing::ValuesIn(kPoses),

@@ -20,7 +20,7 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/core/math.h"
-#include "engine/render/geometry_utility.h"
+#include "engine/render/frustum.h"
 
 namespace engine {
 
@@ -83,8 +83,8 @@ public:
     /// The ray from the near plane through viewport (x, y); z is ignored.
     Ray ViewportPointToRay(const Vector3& viewportPoint) const;
 
-    /// The view frustum's planes in world space (left, right, bottom, top, near, far; facing in).
-    FrustumPlanes CalculateFrustumPlanes() const;
+    /// The view frustum in world space.
+    Frustum ViewFrustum() const;
 
 protected:
     void OnEnable() override;
