@@ -124,9 +124,10 @@ void Scene::RefreshActivation(GameObject& root) {
         } else {
             for (auto& cref : SnapshotComponents(*go)) {
                 Component* c = cref.Get();
-                if (!c || !c->enabledLive_) continue;
+                if (!c) continue;
+                // Every behaviour's routines stop, enabled or not (a disabled one may run routines).
                 if (c->IsBehaviour()) static_cast<Behaviour*>(c)->StopAllRoutines();
-                Disable(*c);
+                if (c->enabledLive_) Disable(*c);
             }
         }
     }

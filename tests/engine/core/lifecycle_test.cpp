@@ -182,6 +182,12 @@ TEST_F(LifecycleTest, DeactivationBumpsRoutineEpochButDisablingDoesNot) {
     EXPECT_EQ(t->RoutineEpoch(), e0);
     go->SetActive(false);
     EXPECT_NE(t->RoutineEpoch(), e0);
+    // A disabled behaviour's routines stop on deactivation too.
+    go->SetActive(true);
+    t->SetEnabled(false);
+    auto e1 = t->RoutineEpoch();
+    go->SetActive(false);
+    EXPECT_NE(t->RoutineEpoch(), e1);
 }
 
 TEST_F(LifecycleTest, ReferencesReadEmptyAfterDestruction) {
