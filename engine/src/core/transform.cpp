@@ -9,7 +9,14 @@ namespace engine {
 
 Transform& Component::transform() const { return gameObject_->transform(); }
 
+namespace {
+std::uint64_t g_transformChanges = 0;
+}
+
+std::uint64_t Transform::ChangeCount() { return g_transformChanges; }
+
 void Transform::MarkDirty() {
+    ++g_transformChanges;
     // A dirty transform always has dirty descendants, so an already dirty one can stop here.
     if (dirty_) return;
     dirty_ = true;

@@ -6,6 +6,7 @@
 // (parent, children in sibling order) lives here; ownership of objects lives in the Scene.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -58,6 +59,10 @@ public:
     void Rotate(const Vector3& eulerDegrees, bool worldSpace = false);
     /// Turns the forward axis toward `target`.
     void LookAt(const Vector3& target, const Vector3& worldUp = Vector3(0, 1, 0));
+
+    /// Grows whenever any Transform's pose or parent changes (process-wide, never decreases).
+    /// Caches of world poses (the physics collider tree) compare it to skip re-reading them.
+    static std::uint64_t ChangeCount();
 
     // --- hierarchy ---
     Transform* Parent() const { return parent_; }
