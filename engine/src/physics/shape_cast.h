@@ -1,0 +1,60 @@
+// A collider's shape under its transform, prepared for casting, and the exact per-shape ray
+// tests. Internal to the physics module.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/math.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/raycast_hit.h"
+
+namespace engine {
+class MeshBvh;
+}
+
+namespace engine::physics_detail {
+
+struct ShapeData {
+    ColliderShape shape = ColliderShape::Sphere;
+    bool castable = false;      // false: a singular transform or no mesh; never hit
+    bool simpleSphere = false;  // sphere under a uniform scale: tested in world space
+    Matrix4x4 matrix{1};        // the local-to-world matrix this was prepared from
+
+    // Simple sphere, world space.
+    Vector3 worldCenter{0};
+    float worldRadius = 0;
+    // Sphere (general) and box, local space.
+    Vector3 center{0};
+    float radius = 0;
+    Vector3 boxMin{0}, boxMax{0};
+    // Mesh.
+    const MeshBvh* bvh = nullptr;
+
+    glm::mat3 toLocal{1};       // local = toLocal * world + toLocalOffset
+    Vector3 toLocalOffset{0};
+    glm::mat3 normalToWorld{1};  // inverse transpose of the linear part
+
+    Vector3 boundsMin{0}, boundsMax{0};  // world, slightly widened
+};
+
+/// A unit direction from `d`, or false for a zero or non-finite one. Every cast normalises through
+/// this, so that the world's cast and a single collider's give identical answers.
+bool UnitDirection(const Vector3& d, Vector3& out);
+
+/// Fills `out` for `collider` under `localToWorld`.
+void PrepareShape(const Collider& collider, const Matrix4x4& localToWorld, ShapeData& out);
+
+struct ShapeHit {
+    float t = 0;
+    Vector3 normal{0};  // world, unit
+    int triangle = -1;
+    Vector3 barycentric{0};
+};
+
+/// Exact hit of the world ray (origin `o`, unit direction `d`) with 0 <= t <= tMax.
+bool CastShape(const ShapeData& shape, const Vector3& o, const Vector3& d, float tMax, ShapeHit& hit);
+
+/// Writes the public hit record for a hit on `collider`.
+void CompleteHit(Collider& collider, const ShapeHit& sh, const Vector3& o, const Vector3& d, RaycastHit& out);
+
+}  // namespace engine::physics_detail
