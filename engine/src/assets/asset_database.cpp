@@ -47,7 +47,8 @@ bool ValidId(std::string_view id) {
     std::size_t start = 0;
     while (true) {
         const std::size_t slash = id.find('/', start);
-        const std::string_view segment = id.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        const std::string_view segment =
+            id.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
         if (segment.empty() || segment == "." || segment == "..") return false;
         if (slash == std::string_view::npos) return true;
         start = slash + 1;
@@ -127,8 +128,9 @@ std::string AssetDatabase::PathOf(std::string_view id) const {
 }
 
 ContentError AssetDatabase::TypeMismatch(const AnyAsset& asset, const std::type_info& wanted) const {
-    return ContentError(asset.file, "/type",
-                        "asset \"" + asset.id + "\" is a " + asset.typeName + ", expected a " + TypeName(wanted));
+    return ContentError(
+        asset.file, "/type",
+        "asset \"" + asset.id + "\" is a " + asset.typeName + ", expected a " + TypeName(wanted));
 }
 
 AnyAsset AssetDatabase::ReadDocument(const Json& document, ReadContext& ctx) {
@@ -174,7 +176,8 @@ AnyAsset AssetDatabase::LoadKey(const std::string& key, const std::string& file,
         asset.id = id;
         asset.file = file;
         if (asset.data) asset.data->assetId_ = id;
-        if (asset.type && *asset.type == typeid(Template)) static_cast<Template*>(asset.object.get())->impl_->id = id;
+        if (asset.type && *asset.type == typeid(Template))
+            static_cast<Template*>(asset.object.get())->impl_->id = id;
         entry.asset = asset;
         entry.loading = false;
         loading_.pop_back();
@@ -203,7 +206,8 @@ AnyAsset AssetDatabase::LoadForReference(const std::string& id, ReadContext& ctx
         return LoadKey(id, file, id);
     } catch (ContentError& error) {
         ContentError noted = error;
-        noted.AddNote("referenced from " + ctx.File() + " at " + (ctx.Pointer().empty() ? "/" : ctx.Pointer()));
+        noted.AddNote("referenced from " + ctx.File() + " at " +
+                      (ctx.Pointer().empty() ? "/" : ctx.Pointer()));
         throw noted;
     }
 }
@@ -218,10 +222,12 @@ Result<AnyAsset> AssetDatabase::LoadAny(std::string_view id) {
     const std::string key(id);
     try {
         if (!ValidId(id))
-            throw ContentError(root_ + "/" + key, "", "bad asset id (expected a path under the content root, without extension)");
+            throw ContentError(root_ + "/" + key, "",
+                               "bad asset id (expected a path under the content root, without extension)");
         const bool cached = cache_.count(key) > 0;
         const std::string file = cached ? std::string() : ResolveFile(key);
-        if (!cached && file.empty()) throw ContentError(root_ + "/" + key + ".json", "", "no such asset file");
+        if (!cached && file.empty())
+            throw ContentError(root_ + "/" + key + ".json", "", "no such asset file");
         return LoadKey(key, file, key);
     } catch (const ContentError& error) {
         return error;

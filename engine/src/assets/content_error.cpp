@@ -3,12 +3,19 @@
 namespace engine {
 
 ContentError::ContentError(std::string file, std::string pointer, std::string message)
-    : std::runtime_error(""), file_(std::move(file)), pointer_(std::move(pointer)), message_(std::move(message)) {
+    : std::runtime_error(""),
+      file_(std::move(file)),
+      pointer_(std::move(pointer)),
+      message_(std::move(message)) {
     Format();
 }
 
 ContentError::ContentError(std::string file, int line, int column, std::string message)
-    : std::runtime_error(""), file_(std::move(file)), message_(std::move(message)), line_(line), column_(column) {
+    : std::runtime_error(""),
+      file_(std::move(file)),
+      message_(std::move(message)),
+      line_(line),
+      column_(column) {
     Format();
 }
 

@@ -160,7 +160,9 @@ const char* Json::Describe(Kind kind) {
     return "a value";
 }
 
-std::string Json::Dump(int indent) const { return ToLibrary(*this).dump(indent); }
+std::string Json::Dump(int indent) const {
+    return ToLibrary(*this).dump(indent);
+}
 
 bool Json::operator==(const Json& o) const {
     if (IsNumber() && o.IsNumber()) {
@@ -192,7 +194,8 @@ Json ParseJson(std::string_view text, const std::string& file) {
         // whatever whitespace followed it. Step back onto the token so the column points at it.
         std::size_t at = e.byte == 0 ? 0 : e.byte - 1;
         if (!text.empty() && at >= text.size()) at = text.size() - 1;
-        while (at > 0 && at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r'))
+        while (at > 0 && at < text.size() &&
+               (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r'))
             --at;
         int line = 1, column = 1;
         for (std::size_t i = 0; i < at && i < text.size(); ++i) {

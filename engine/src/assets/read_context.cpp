@@ -5,9 +5,9 @@
 #include <cassert>
 #include <cstdio>
 
+#include "assets/type_name.h"
 #include "engine/assets/asset_database.h"
 #include "engine/assets/fields.h"
-#include "assets/type_name.h"
 
 namespace engine {
 
@@ -46,7 +46,9 @@ std::string ReadContext::Pointer() const {
     return out;
 }
 
-void ReadContext::Fail(const std::string& message) const { throw ContentError(file_, Pointer(), message); }
+void ReadContext::Fail(const std::string& message) const {
+    throw ContentError(file_, Pointer(), message);
+}
 
 namespace {
 std::string Quote(const std::string& s) {
@@ -73,7 +75,9 @@ std::string DescribeValue(const Json& j) {
     return "a value";
 }
 
-bool IsComment(std::string_view key) { return key.size() >= 2 && key[0] == '/' && key[1] == '/'; }
+bool IsComment(std::string_view key) {
+    return key.size() >= 2 && key[0] == '/' && key[1] == '/';
+}
 }  // namespace
 
 void ReadContext::FailExpected(std::string_view what, const Json& got) const {

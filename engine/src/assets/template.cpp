@@ -58,7 +58,8 @@ struct TreeSkeleton {
 };
 }  // namespace detail
 
-TreeTarget ReadContext::ResolveReference(const Json& value, ComponentMatcher matcher, const std::type_info& wanted) {
+TreeTarget ReadContext::ResolveReference(const Json& value, ComponentMatcher matcher,
+                                         const std::type_info& wanted) {
     if (!tree_) Fail("references to objects can be used only inside a template or a scene");
     std::string path;
     const Json* componentName = nullptr;
@@ -88,9 +89,10 @@ TreeTarget ReadContext::ResolveReference(const Json& value, ComponentMatcher mat
     if (node < 0) {
         if (scopeRoot_ < 0 && (path.empty() || path == "."))
             Fail("a scene has several roots: a path starts with the name of one of them");
-        const std::string from =
-            scopeRoot_ >= 0 ? "below the template root \"" + tree_->nodes[static_cast<std::size_t>(scopeRoot_)].name + "\""
-                            : "among the scene roots";
+        const std::string from = scopeRoot_ >= 0
+                                     ? "below the template root \"" +
+                                           tree_->nodes[static_cast<std::size_t>(scopeRoot_)].name + "\""
+                                     : "among the scene roots";
         Fail("no object at path \"" + path + "\" " + from);
     }
     if (!matcher) return TreeTarget{node, -1};
@@ -108,7 +110,8 @@ TreeTarget ReadContext::ResolveReference(const Json& value, ComponentMatcher mat
     std::string present;
     for (const ComponentType* t : types) present += (present.empty() ? "" : ", ") + t->name;
     if (componentName)
-        Fail("object " + shown + " has no component \"" + componentName->AsString() + "\" (it has: " + present + ")");
+        Fail("object " + shown + " has no component \"" + componentName->AsString() +
+             "\" (it has: " + present + ")");
     Fail("object " + shown + " has no component of type " + TypeName(wanted) + " (it has: " + present + ")");
 }
 
@@ -134,7 +137,8 @@ public:
 
     /// Reads the node object `j` (ctx points at it) under `parent`. `fileRoot`: `j` is the
     /// top of its file and may hold "type".
-    int BuildNode(const Json& j, ReadContext& ctx, int parent, int scopeRoot, bool fileRoot, const std::string& defaultName) {
+    int BuildNode(const Json& j, ReadContext& ctx, int parent, int scopeRoot, bool fileRoot,
+                  const std::string& defaultName) {
         if (!j.IsObject()) ctx.FailExpected("an object (a scene object)", j);
         if (j.Find("$template")) return BuildNested(j, ctx, parent);
         if (fileRoot)
@@ -170,8 +174,8 @@ public:
         for (const Pending& p : pending_) {
             ReadContext ctx(database_, p.file, p.pointer);
             ctx.SetTree(&skeleton_, p.scopeRoot);
-            Template::Impl::ComponentSpec& spec =
-                out_.nodes[static_cast<std::size_t>(p.node)].components[static_cast<std::size_t>(p.component)];
+            Template::Impl::ComponentSpec& spec = out_.nodes[static_cast<std::size_t>(p.node)]
+                                                      .components[static_cast<std::size_t>(p.component)];
             spec.fields = spec.type->description->Compile(*p.json, ctx, {"type", "enabled"}, spec.type->name);
         }
     }
@@ -218,7 +222,8 @@ private:
             ReadContext::Scope scope(ctx, "layer");
             int value = 0;
             ReadField(*layer, value, ctx);
-            if (value < 0 || value > 31) ctx.Fail("expected a layer from 0 to 31, got " + std::to_string(value));
+            if (value < 0 || value > 31)
+                ctx.Fail("expected a layer from 0 to 31, got " + std::to_string(value));
             NodeAt(index).layer = value;
         }
         if (const Json* active = j.Find("active")) {
@@ -263,21 +268,23 @@ private:
             if (!spec.type) {
                 std::string names;
                 if (database_)
-                    for (const std::string& n : database_->Components().Names()) names += (names.empty() ? "" : ", ") + n;
-                ctx.Fail("unknown component type \"" + type->AsString() + "\" (registered: " +
-                         (names.empty() ? std::string("none") : names) + ")");
+                    for (const std::string& n : database_->Components().Names())
+                        names += (names.empty() ? "" : ", ") + n;
+                ctx.Fail("unknown component type \"" + type->AsString() +
+                         "\" (registered: " + (names.empty() ? std::string("none") : names) + ")");
             }
         }
         if (const Json* enabled = j.Find("enabled")) {
             ReadContext::Scope scope(ctx, "enabled");
-            if (!spec.type->isBehaviour) ctx.Fail(spec.type->name + " is not a behaviour: it has no enabled flag");
+            if (!spec.type->isBehaviour)
+                ctx.Fail(spec.type->name + " is not a behaviour: it has no enabled flag");
             bool value = true;
             ReadField(*enabled, value, ctx);
             spec.enabled = value ? 1 : 0;
         }
         Template::Impl::Node& node = NodeAt(index);
-        pending_.push_back(
-            Pending{index, static_cast<int>(node.components.size()), ctx.File(), ctx.PointerTokens(), &j, scopeRoot});
+        pending_.push_back(Pending{index, static_cast<int>(node.components.size()), ctx.File(),
+                                   ctx.PointerTokens(), &j, scopeRoot});
         skeleton_.nodes[static_cast<std::size_t>(index)].types.push_back(spec.type.get());
         node.components.push_back(std::move(spec));
     }
@@ -291,14 +298,16 @@ private:
             if (!id.IsString()) ctx.FailExpected("a template id", id);
             const AnyAsset asset = ctx.LoadAsset(id.AsString());
             nested = asset.As<Template>();
-            if (!nested) ctx.Fail("asset \"" + id.AsString() + "\" is a " + asset.typeName + ", expected a Template");
+            if (!nested)
+                ctx.Fail("asset \"" + id.AsString() + "\" is a " + asset.typeName + ", expected a Template");
             if (nested->impl().scene)
                 ctx.Fail("asset \"" + id.AsString() + "\" is a Scene; only a Template can be nested");
         }
         keep_.push_back(nested);
         // Read again from the nested file, so that its own references resolve inside this copy.
         ReadContext inner(database_, nested->File());
-        const int index = BuildNode(*nested->impl().document, inner, parent, kScopeSelf, true, nested->RootName());
+        const int index =
+            BuildNode(*nested->impl().document, inner, parent, kScopeSelf, true, nested->RootName());
         ReadCommon(j, ctx, index);
         return index;
     }
@@ -349,10 +358,18 @@ std::shared_ptr<Template> ReadTemplateDocument(const Json& document, ReadContext
 Template::Template(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Template::~Template() = default;
 
-const std::string& Template::Id() const { return impl_->id; }
-const std::string& Template::File() const { return impl_->file; }
-std::size_t Template::RootCount() const { return impl_->roots.size(); }
-std::size_t Template::NodeCount() const { return impl_->nodes.size(); }
+const std::string& Template::Id() const {
+    return impl_->id;
+}
+const std::string& Template::File() const {
+    return impl_->file;
+}
+std::size_t Template::RootCount() const {
+    return impl_->roots.size();
+}
+std::size_t Template::NodeCount() const {
+    return impl_->nodes.size();
+}
 const std::string& Template::RootName(std::size_t root) const {
     static const std::string none;
     if (root >= impl_->roots.size()) return none;
@@ -371,7 +388,8 @@ std::vector<GameObject*> Template::InstantiateAll(Scene& scene, Transform* paren
         // 1. Objects and components, parents first; nothing runs yet.
         for (std::size_t i = 0; i < n; ++i) {
             const Impl::Node& node = t.nodes[i];
-            Transform* under = node.parent < 0 ? parent : &b.objects[static_cast<std::size_t>(node.parent)]->transform();
+            Transform* under =
+                node.parent < 0 ? parent : &b.objects[static_cast<std::size_t>(node.parent)]->transform();
             GameObject* go = scene.CreateGameObject(node.name, under);
             go->SetLayer(node.layer);
             Transform& transform = go->transform();
@@ -393,7 +411,8 @@ std::vector<GameObject*> Template::InstantiateAll(Scene& scene, Transform* paren
                 Component* c = b.components[i][k + 1];
                 void* self = spec.type->self(c);
                 for (const ErasedSetter& set : spec.fields) set(self, b);
-                if (spec.enabled >= 0 && c->IsBehaviour()) static_cast<Behaviour*>(c)->SetEnabled(spec.enabled != 0);
+                if (spec.enabled >= 0 && c->IsBehaviour())
+                    static_cast<Behaviour*>(c)->SetEnabled(spec.enabled != 0);
             }
         }
         // 3. Own active flags last, so that the creation walk sees the final tree.

@@ -32,7 +32,7 @@ struct Template::Impl {
 
     std::string id;
     std::string file;
-    bool scene = false;  // read from a "Scene" document
+    bool scene = false;                    // read from a "Scene" document
     std::shared_ptr<const Json> document;  // kept so that other templates can nest this one
     std::vector<Node> nodes;
     std::vector<int> roots;

@@ -76,7 +76,8 @@ TEST_F(DatabaseTest, AnAssetIsLoadedOnceAndShared) {
 TEST_F(DatabaseTest, LoadChecksTheType) {
     auto wrong = db().Load<OtherAsset>("data/s");
     ASSERT_FALSE(wrong.Ok());
-    EXPECT_EQ(wrong.ErrorText(), Root() + "/data/s.json: /type: asset \"data/s\" is a Settings, expected a OtherAsset");
+    EXPECT_EQ(wrong.ErrorText(),
+              Root() + "/data/s.json: /type: asset \"data/s\" is a Settings, expected a OtherAsset");
     auto notTemplate = db().LoadTemplate("data/s");
     ASSERT_FALSE(notTemplate.Ok());
     EXPECT_NE(notTemplate.ErrorText().find("is a Settings, expected a Template"), std::string::npos);
@@ -94,8 +95,10 @@ TEST_F(DatabaseTest, MissingOrMalformedFilesGiveOneLineErrors) {
     } cases[] = {
         {"data/none", Root() + "/data/none.json: no such asset file"},
         {"data/syntax", Root() + "/data/syntax.json:3:9: syntax error: "},
-        {"data/notobject", Root() + "/data/notobject.json: expected an asset object with a \"type\", got an array of 2"},
-        {"data/notype", Root() + "/data/notype.json: missing \"type\" (the asset's class, such as \"Template\")"},
+        {"data/notobject",
+         Root() + "/data/notobject.json: expected an asset object with a \"type\", got an array of 2"},
+        {"data/notype",
+         Root() + "/data/notype.json: missing \"type\" (the asset's class, such as \"Template\")"},
         {"/etc/passwd", Root() + "//etc/passwd: bad asset id"},
         {"data/../data/s", Root() + "/data/../data/s: bad asset id"},
     };
@@ -152,7 +155,8 @@ TEST_F(DatabaseTest, RegisteredLoadersServeOtherResourceTypes) {
     // Exact types only for resources that are not data assets.
     auto asText = db().Load<TextFile>("curves/ease");
     ASSERT_FALSE(asText.Ok());
-    EXPECT_NE(asText.ErrorText().find("is a Curve, expected a TextFile"), std::string::npos) << asText.ErrorText();
+    EXPECT_NE(asText.ErrorText().find("is a Curve, expected a TextFile"), std::string::npos)
+        << asText.ErrorText();
     // A loader's own errors carry its pointer like any field's.
     Write("curves/bad.json", R"({"type": "Curve", "keys": [0, "x"]})");
     auto bad = db().Load<Curve>("curves/bad");

@@ -32,7 +32,9 @@ protected:
     int counter_ = 0;
 };
 
-bool SameRotation(const Quaternion& a, const Quaternion& b) { return math::Angle(a, b) < 0.01f; }
+bool SameRotation(const Quaternion& a, const Quaternion& b) {
+    return math::Angle(a, b) < 0.01f;
+}
 bool Near(const Color& a, const Color& b) {
     return std::fabs(a.r - b.r) < 1e-6f && std::fabs(a.g - b.g) < 1e-6f && std::fabs(a.b - b.b) < 1e-6f &&
            std::fabs(a.a - b.a) < 1e-6f;
@@ -47,7 +49,7 @@ TEST_F(FieldsTest, EachFieldTypeReadsFromJson) {
     const ValueCase cases[] = {
         {R"("count": 12)", [](const Settings& s) { return s.count == 12; }},
         {R"("count": -3.0)", [](const Settings& s) { return s.count == -3; }},  // integral float
-        {R"("ratio": 2)", [](const Settings& s) { return s.ratio == 2.0f; }},    // integer into float
+        {R"("ratio": 2)", [](const Settings& s) { return s.ratio == 2.0f; }},   // integer into float
         {R"("precise": 0.125)", [](const Settings& s) { return s.precise == 0.125; }},
         {R"("flag": true)", [](const Settings& s) { return s.flag; }},
         {R"("label": "hoof")", [](const Settings& s) { return s.label == "hoof"; }},
@@ -55,26 +57,38 @@ TEST_F(FieldsTest, EachFieldTypeReadsFromJson) {
         {R"("v2": [0.5, -1])", [](const Settings& s) { return s.v2 == Vector2(0.5f, -1); }},
         {R"("v3": [1, 2, 3.5])", [](const Settings& s) { return s.v3 == Vector3(1, 2, 3.5f); }},
         {R"("v4": [1, 2, 3, 4])", [](const Settings& s) { return s.v4 == Vector4(1, 2, 3, 4); }},
-        {R"("rotation": [0, 90, 0])", [](const Settings& s) { return SameRotation(s.rotation, math::Euler(0, 90, 0)); }},
+        {R"("rotation": [0, 90, 0])",
+         [](const Settings& s) { return SameRotation(s.rotation, math::Euler(0, 90, 0)); }},
         {R"("rotation": [30, 45, 60])",
          [](const Settings& s) { return SameRotation(s.rotation, math::Euler(30, 45, 60)); }},
-        {R"("color": [0.1, 0.2, 0.3])", [](const Settings& s) { return Near(s.color, Color(0.1f, 0.2f, 0.3f, 1)); }},
+        {R"("color": [0.1, 0.2, 0.3])",
+         [](const Settings& s) { return Near(s.color, Color(0.1f, 0.2f, 0.3f, 1)); }},
         {R"("color": [0.1, 0.2, 0.3, 0.4])",
          [](const Settings& s) { return Near(s.color, Color(0.1f, 0.2f, 0.3f, 0.4f)); }},
-        {R"("color": "#FF8000")", [](const Settings& s) { return Near(s.color, Color::FromBytes(255, 128, 0)); }},
-        {R"("color": "#00000080")", [](const Settings& s) { return Near(s.color, Color::FromBytes(0, 0, 0, 128)); }},
+        {R"("color": "#FF8000")",
+         [](const Settings& s) { return Near(s.color, Color::FromBytes(255, 128, 0)); }},
+        {R"("color": "#00000080")",
+         [](const Settings& s) { return Near(s.color, Color::FromBytes(0, 0, 0, 128)); }},
         {R"("mode": "Fast")", [](const Settings& s) { return s.mode == Mode::Fast; }},
         {R"("mode": 5)", [](const Settings& s) { return s.mode == Mode::Fast; }},
         {R"("plain": 2)", [](const Settings& s) { return s.plain == Plain::C; }},
         {R"("state": "Play")", [](const Settings& s) { return s.state == Machine::State::Play; }},
         {R"("list": [])", [](const Settings& s) { return s.list.empty(); }},  // replaces the default list
-        {R"("list": [4, 5, 6])", [](const Settings& s) { return s.list == std::vector<int>{4, 5, 6}; }},
-        {R"("bits": [true, false, true])", [](const Settings& s) { return s.bits == std::vector<bool>{true, false, true}; }},
+        {R"("list": [4, 5, 6])",
+         [](const Settings& s) {
+             return s.list == std::vector<int>{4, 5, 6};
+         }},
+        {R"("bits": [true, false, true])",
+         [](const Settings& s) {
+             return s.bits == std::vector<bool>{true, false, true};
+         }},
         {R"("packs": [{"key": "a", "sounds": [{"clip": "x"}, {"clip": "y", "volume": 0.5}]}, {}])",
          [](const Settings& s) {
              return s.packs.size() == 2 && s.packs[0].key == "a" && s.packs[0].sounds.size() == 2 &&
-                    s.packs[0].sounds[0].clip == "x" && s.packs[0].sounds[0].volume == 1.0f &&  // element default
-                    s.packs[0].sounds[1].volume == 0.5f && s.packs[1].key.empty() && s.packs[1].sounds.empty();
+                    s.packs[0].sounds[0].clip == "x" &&
+                    s.packs[0].sounds[0].volume == 1.0f &&  // element default
+                    s.packs[0].sounds[1].volume == 0.5f && s.packs[1].key.empty() &&
+                    s.packs[1].sounds.empty();
          }},
         {R"("option": {"volume": 0.25})",
          [](const Settings& s) { return s.option.clip.empty() && s.option.volume == 0.25f; }},
@@ -88,11 +102,14 @@ TEST_F(FieldsTest, EachFieldTypeReadsFromJson) {
              auto d = std::dynamic_pointer_cast<DerivedSettings>(s.next);
              return d && d->extra == 2.0f && d->count == 4;
          }},
-        {R"("next": "data/other")", [](const Settings& s) { return s.next && s.next->AssetId() == "data/other"; }},
-        {R"("next": {"$asset": "data/other"})", [](const Settings& s) { return s.next && s.next->count == 1; }},
+        {R"("next": "data/other")",
+         [](const Settings& s) { return s.next && s.next->AssetId() == "data/other"; }},
+        {R"("next": {"$asset": "data/other"})",
+         [](const Settings& s) { return s.next && s.next->count == 1; }},
         {R"("others": ["data/other", null, {"type": "Settings", "label": "inline"}])",
          [](const Settings& s) {
-             return s.others.size() == 3 && s.others[0]->count == 1 && !s.others[1] && s.others[2]->label == "inline";
+             return s.others.size() == 3 && s.others[0]->count == 1 && !s.others[1] &&
+                    s.others[2]->label == "inline";
          }},
         {R"("// note": "comments are keys starting with //", "count": 2)",
          [](const Settings& s) { return s.count == 2; }},
@@ -164,7 +181,8 @@ TEST_F(FieldsTest, WrongValuesNameThePointerAndWhatWasExpected) {
         {R"("color": "#12345")", "/color", "expected a colour"},
         {R"("color": "#gg0000")", "/color", "expected a colour"},
         {R"("color": [1, 1])", "/color", "expected a colour"},
-        {R"("mode": "Medium")", "/mode", R"(expected one of Slow, Fast (or an integer), got a string ("Medium"))"},
+        {R"("mode": "Medium")", "/mode",
+         R"(expected one of Slow, Fast (or an integer), got a string ("Medium"))"},
         {R"("plain": "A")", "/plain", "expected an integer, got a string"},
         {R"("plain": 300)", "/plain", "expected an integer from 0 to 255, got 300"},
         {R"("list": 3)", "/list", "expected an array, got a number (3)"},
@@ -172,10 +190,12 @@ TEST_F(FieldsTest, WrongValuesNameThePointerAndWhatWasExpected) {
         {R"("packs": [{"sounds": [{"clip": "a"}, {"volume": "loud"}]}])", "/packs/0/sounds/1/volume",
          R"(expected a number, got a string ("loud"))"},
         {R"("cuont": 1)", "/cuont", R"(unknown field "cuont" of Settings (its fields: count, ratio,)"},
-        {R"("option": {"vol": 1})", "/option/vol", R"(unknown field "vol" of assets_test::Option (its fields: clip, volume))"},
+        {R"("option": {"vol": 1})", "/option/vol",
+         R"(unknown field "vol" of assets_test::Option (its fields: clip, volume))"},
         {R"("option": [])", "/option", "expected an object with the fields of assets_test::Option"},
         {R"("next": "data/missing")", "/next", R"(no asset "data/missing")"},
-        {R"("next": "data/wrongtype")", "/next", R"(asset "data/wrongtype" is a OtherAsset, expected a Settings)"},
+        {R"("next": "data/wrongtype")", "/next",
+         R"(asset "data/wrongtype" is a OtherAsset, expected a Settings)"},
         {R"("next": "../outside")", "/next", R"(bad asset id "../outside")"},
         {R"("next": 5)", "/next", "expected an asset id"},
         {R"("next": {"$asset": "data/other", "x": 1})", "/next/x", R"(unknown key "x")"},
@@ -201,7 +221,8 @@ TEST_F(FieldsTest, ObjectReferencesOutsideATreeAreAnError) {
     auto loaded = db().Load<RefAsset>("data/refs");
     ASSERT_FALSE(loaded.Ok());
     EXPECT_EQ(loaded.Error().Pointer(), "/object");
-    EXPECT_NE(loaded.ErrorText().find("only inside a template or a scene"), std::string::npos) << loaded.ErrorText();
+    EXPECT_NE(loaded.ErrorText().find("only inside a template or a scene"), std::string::npos)
+        << loaded.ErrorText();
 }
 
 }  // namespace

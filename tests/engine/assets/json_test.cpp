@@ -9,7 +9,8 @@ using namespace engine;
 namespace {
 
 TEST(Json, ParsesKindsAndKeepsMemberOrder) {
-    const Json j = ParseJson(R"({"z": 1, "a": 2.5, "m": [true, null, "s"], "big": 18446744073709551615})", "t.json");
+    const Json j =
+        ParseJson(R"({"z": 1, "a": 2.5, "m": [true, null, "s"], "big": 18446744073709551615})", "t.json");
     ASSERT_TRUE(j.IsObject());
     EXPECT_EQ(j.Keys(), (std::vector<std::string>{"z", "a", "m", "big"}));
     EXPECT_TRUE(j.Find("z")->IsInteger());
@@ -36,9 +37,9 @@ TEST(Json, SyntaxErrorNamesFileLineAndColumn) {
     const SyntaxCase cases[] = {
         // The location is the last character of the token at which the text stops making sense.
         {"{\"a\": 1,\n \"b\": 2\n \"c\": 3}", 3, 4},  // missing comma: the next key is the fault
-        {"{\"a\": [1, 2,]}", 1, 13},                   // trailing comma
-        {"{\n\n  \"a\": tru\n}", 3, 10},               // bad literal
-        {"{\"a\": 1", 1, 7},                           // cut short
+        {"{\"a\": [1, 2,]}", 1, 13},                  // trailing comma
+        {"{\n\n  \"a\": tru\n}", 3, 10},              // bad literal
+        {"{\"a\": 1", 1, 7},                          // cut short
     };
     for (const SyntaxCase& c : cases) {
         SCOPED_TRACE(c.text);
@@ -49,8 +50,8 @@ TEST(Json, SyntaxErrorNamesFileLineAndColumn) {
             EXPECT_EQ(e.File(), "levels/x.json");
             EXPECT_EQ(e.Line(), c.line);
             EXPECT_EQ(e.Column(), c.column);
-            const std::string prefix =
-                "levels/x.json:" + std::to_string(c.line) + ":" + std::to_string(c.column) + ": syntax error: ";
+            const std::string prefix = "levels/x.json:" + std::to_string(c.line) + ":" +
+                                       std::to_string(c.column) + ": syntax error: ";
             EXPECT_EQ(std::string(e.what()).rfind(prefix, 0), 0u) << e.what();
             EXPECT_EQ(std::string(e.what()).find("json.exception"), std::string::npos) << e.what();
         }
@@ -73,7 +74,8 @@ TEST(Json, PointerEscapesSlashAndTilde) {
         ctx.FailExpected("a number", Json("fast"));
         ADD_FAILURE();
     } catch (const ContentError& e) {
-        EXPECT_EQ(std::string(e.what()), "f.json: /children/2/a~1b/c~0d: expected a number, got a string (\"fast\")");
+        EXPECT_EQ(std::string(e.what()),
+                  "f.json: /children/2/a~1b/c~0d: expected a number, got a string (\"fast\")");
         EXPECT_EQ(e.Pointer(), "/children/2/a~1b/c~0d");
     }
 }

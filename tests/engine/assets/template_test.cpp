@@ -89,7 +89,8 @@ TEST_F(TemplateTest, InstantiatedTwiceEachCopysReferencesPointIntoItself) {
         EXPECT_EQ(inner->probe.Get(), spatula->GetComponent<Probe>());
     }
     // Shared assets are shared by the copies; object references are not.
-    EXPECT_NE(copies[0]->GetComponent<Holder>()->target.Get(), copies[1]->GetComponent<Holder>()->target.Get());
+    EXPECT_NE(copies[0]->GetComponent<Holder>()->target.Get(),
+              copies[1]->GetComponent<Holder>()->target.Get());
     EXPECT_EQ(copies[0]->GetComponent<Holder>()->settings, copies[1]->GetComponent<Holder>()->settings);
     EXPECT_EQ(copies[0]->GetComponent<Holder>()->settings.get(), db().Load<Settings>("data/s")->get());
     EXPECT_EQ(copies[0]->GetComponent<Holder>()->prefab.get(), MustLoad("tools/spatula").get());
@@ -266,52 +267,60 @@ TEST_F(TemplateTest, BadTreesAreReportedWithFilePointerAndReason) {
     Write("t/b.json", R"({"type": "Template", "children": [{"$template": "t/bad"}]})");
     Write("t/broken_inner.json", R"({"type": "Template", "children": [{"name": "X", "layer": "two"}]})");
     const TreeErrorCase cases[] = {
-        {"unknown component", R"({"type": "Template", "children": [{"components": [{"type": "Probe"}, {"type": "Spatul"}]}]})",
+        {"unknown component",
+         R"({"type": "Template", "children": [{"components": [{"type": "Probe"}, {"type": "Spatul"}]}]})",
          "t/bad.json", "/children/0/components/1/type",
          R"(unknown component type "Spatul" (registered: Holder, Interfaced, Marker, Probe, SpecialProbe))"},
         {"missing reference target",
          R"({"type": "Template", "name": "Level", "components": [{"type": "Holder", "target": "Tools/Spatul"}], "children": [{"name": "Tools"}]})",
-         "t/bad.json", "/components/0/target", R"(no object at path "Tools/Spatul" below the template root "Level")"},
+         "t/bad.json", "/components/0/target",
+         R"(no object at path "Tools/Spatul" below the template root "Level")"},
         {"object without the component",
          R"({"type": "Template", "components": [{"type": "Holder", "probe": "A"}], "children": [{"name": "A", "components": [{"type": "Marker"}]}]})",
-         "t/bad.json", "/components/0/probe", R"(object "A" has no component of type Probe (it has: Transform, Marker))"},
+         "t/bad.json", "/components/0/probe",
+         R"(object "A" has no component of type Probe (it has: Transform, Marker))"},
         {"named component absent",
          R"({"type": "Template", "components": [{"type": "Holder", "probe": {"$ref": "A", "component": "SpecialProbe"}}], "children": [{"name": "A", "components": [{"type": "Probe"}]}]})",
-         "t/bad.json", "/components/0/probe", R"(object "A" has no component "SpecialProbe" (it has: Transform, Probe))"},
+         "t/bad.json", "/components/0/probe",
+         R"(object "A" has no component "SpecialProbe" (it has: Transform, Probe))"},
         {"named component of another class",
          R"({"type": "Template", "components": [{"type": "Holder", "self": {"$ref": ".", "component": "Probe"}}, {"type": "Probe"}]})",
          "t/bad.json", "/components/0/self", R"(component "Probe" on the root is not a Holder)"},
         {"component key on an object reference",
          R"({"type": "Template", "components": [{"type": "Holder", "target": {"$ref": ".", "component": "Holder"}}]})",
          "t/bad.json", "/components/0/target/component", R"(unknown key "component")"},
-        {"reference of a wrong kind", R"({"type": "Template", "components": [{"type": "Holder", "target": 3}]})",
-         "t/bad.json", "/components/0/target", "expected a path"},
+        {"reference of a wrong kind",
+         R"({"type": "Template", "components": [{"type": "Holder", "target": 3}]})", "t/bad.json",
+         "/components/0/target", "expected a path"},
         {"layer out of range", R"({"type": "Template", "children": [{}, {"layer": 40}]})", "t/bad.json",
          "/children/1/layer", "expected a layer from 0 to 31, got 40"},
-        {"enabled on a plain component", R"({"type": "Template", "components": [{"type": "Marker", "enabled": false}]})",
-         "t/bad.json", "/components/0/enabled", "Marker is not a behaviour"},
+        {"enabled on a plain component",
+         R"({"type": "Template", "components": [{"type": "Marker", "enabled": false}]})", "t/bad.json",
+         "/components/0/enabled", "Marker is not a behaviour"},
         {"unknown object key", R"({"type": "Template", "childs": []})", "t/bad.json", "/childs",
          R"(unknown key "childs" (expected one of: type, name, layer, active, transform, components, children))"},
         {"unknown transform key", R"({"type": "Template", "children": [{"transform": {"pos": [0, 0, 0]}}]})",
          "t/bad.json", "/children/0/transform/pos", R"(unknown key "pos")"},
-        {"bad scale", R"({"type": "Template", "transform": {"scale": "big"}})", "t/bad.json", "/transform/scale",
-         "expected a scale [x, y, z] or one number"},
-        {"transform as a component", R"({"type": "Template", "components": [{"type": "Transform"}]})", "t/bad.json",
-         "/components/0/type", "every object has its Transform already"},
+        {"bad scale", R"({"type": "Template", "transform": {"scale": "big"}})", "t/bad.json",
+         "/transform/scale", "expected a scale [x, y, z] or one number"},
+        {"transform as a component", R"({"type": "Template", "components": [{"type": "Transform"}]})",
+         "t/bad.json", "/components/0/type", "every object has its Transform already"},
         {"component without type", R"({"type": "Template", "components": [{"value": 1}]})", "t/bad.json",
          "/components/0", R"(a component needs a "type")"},
         {"unknown component field", R"({"type": "Template", "components": [{"type": "Probe", "valeu": 1}]})",
          "t/bad.json", "/components/0/valeu", R"(unknown field "valeu" of Probe (its fields: value, tag))"},
-        {"missing nested template", R"({"type": "Template", "children": [{"$template": "t/none"}]})", "t/bad.json",
-         "/children/0/$template", R"(no asset "t/none")"},
+        {"missing nested template", R"({"type": "Template", "children": [{"$template": "t/none"}]})",
+         "t/bad.json", "/children/0/$template", R"(no asset "t/none")"},
         {"nested data asset", R"({"type": "Template", "children": [{"$template": "data/s"}]})", "t/bad.json",
          "/children/0/$template", R"(asset "data/s" is a Settings, expected a Template)"},
-        {"nested template with extra keys", R"({"type": "Template", "children": [{"$template": "tools/spatula", "components": []}]})",
+        {"nested template with extra keys",
+         R"({"type": "Template", "children": [{"$template": "tools/spatula", "components": []}]})",
          "t/bad.json", "/children/0/components", R"(unknown key "components")"},
-        {"error inside a nested template", R"({"type": "Template", "children": [{"$template": "t/broken_inner"}]})",
-         "t/broken_inner.json", "/children/0/layer", R"(expected an integer, got a string ("two"))"},
-        {"cycle of nested templates", R"({"type": "Template", "children": [{"$template": "t/b"}]})", "t/b.json",
-         "/children/0/$template", "cycle of asset references: t/bad -> t/b -> t/bad"},
+        {"error inside a nested template",
+         R"({"type": "Template", "children": [{"$template": "t/broken_inner"}]})", "t/broken_inner.json",
+         "/children/0/layer", R"(expected an integer, got a string ("two"))"},
+        {"cycle of nested templates", R"({"type": "Template", "children": [{"$template": "t/b"}]})",
+         "t/b.json", "/children/0/$template", "cycle of asset references: t/bad -> t/b -> t/bad"},
         {"scene without roots", R"({"type": "Scene"})", "t/bad.json", "", R"(a scene needs "roots")"},
     };
     for (const TreeErrorCase& c : cases) {
@@ -325,7 +334,8 @@ TEST_F(TemplateTest, BadTreesAreReportedWithFilePointerAndReason) {
         EXPECT_EQ(e.Pointer(), c.pointer) << e.what();
         EXPECT_NE(e.Message().find(c.message), std::string::npos) << e.what();
         if (std::string(c.errorFile) != "t/bad.json") {  // the trail names where it was referenced from
-            EXPECT_NE(std::string(e.what()).find("referenced from " + Root() + "/t/bad.json at /children/0/$template"),
+            EXPECT_NE(std::string(e.what()).find("referenced from " + Root() +
+                                                 "/t/bad.json at /children/0/$template"),
                       std::string::npos)
                 << e.what();
         }

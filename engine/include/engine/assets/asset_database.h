@@ -74,18 +74,20 @@ public:
     template <class T>
     void RegisterLoader(std::string typeName, JsonLoader<T> loader) {
         const std::string name = typeName;
-        AddLoader(std::move(typeName), typeid(T), [name, loader = std::move(loader)](const Json& document, ReadContext& ctx) {
-            return AnyAsset::From<T>(loader(document, ctx), name);
-        });
+        AddLoader(std::move(typeName), typeid(T),
+                  [name, loader = std::move(loader)](const Json& document, ReadContext& ctx) {
+                      return AnyAsset::From<T>(loader(document, ctx), name);
+                  });
     }
 
     /// Registers the loader of files ending in "." + `extension` (without the dot).
     template <class T>
     void RegisterFileLoader(std::string extension, std::string typeName, FileLoader<T> loader) {
         const std::string name = typeName;
-        AddFileLoader(std::move(extension), typeid(T), name, [name, loader = std::move(loader)](const std::string& path, ReadContext& ctx) {
-            return AnyAsset::From<T>(loader(path, ctx), name);
-        });
+        AddFileLoader(std::move(extension), typeid(T), name,
+                      [name, loader = std::move(loader)](const std::string& path, ReadContext& ctx) {
+                          return AnyAsset::From<T>(loader(path, ctx), name);
+                      });
     }
 
     /// The asset `id` as a T (shared, loaded once). Fails when the file is missing, wrong, or
@@ -122,7 +124,8 @@ private:
     using AnyFileLoader = std::function<AnyAsset(const std::string&, ReadContext&)>;
     struct Entry;
     void AddLoader(std::string typeName, const std::type_info& type, AnyJsonLoader loader);
-    void AddFileLoader(std::string extension, const std::type_info& type, std::string typeName, AnyFileLoader loader);
+    void AddFileLoader(std::string extension, const std::type_info& type, std::string typeName,
+                       AnyFileLoader loader);
     ContentError TypeMismatch(const AnyAsset& asset, const std::type_info& wanted) const;
     /// Loads the asset of cache key `key` from `file` (throws ContentError).
     AnyAsset LoadKey(const std::string& key, const std::string& file, const std::string& id);

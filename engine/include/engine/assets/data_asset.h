@@ -9,8 +9,8 @@
 
 #include <memory>
 #include <string>
-#include <typeinfo>
 #include <type_traits>
+#include <typeinfo>
 
 namespace engine {
 
@@ -33,11 +33,11 @@ private:
 /// the exact type they were registered with.
 struct AnyAsset {
     std::shared_ptr<void> object;
-    const std::type_info* type = nullptr;   // the exact type of *object
-    std::shared_ptr<DataAsset> data;        // set when the asset is a DataAsset
-    std::string typeName;                   // the registered type name ("MainData", "Template")
-    std::string id;                         // "" when inline
-    std::string file;                       // where it was read from
+    const std::type_info* type = nullptr;  // the exact type of *object
+    std::shared_ptr<DataAsset> data;       // set when the asset is a DataAsset
+    std::string typeName;                  // the registered type name ("MainData", "Template")
+    std::string id;                        // "" when inline
+    std::string file;                      // where it was read from
 
     explicit operator bool() const { return object != nullptr; }
 

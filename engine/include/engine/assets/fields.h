@@ -81,13 +81,19 @@ struct Codec {
 
 /// A codec that reads a plain value (no references into the tree).
 template <class T>
-concept ValueCodec = requires(const Json& j, T& out, ReadContext& ctx) { Codec<T>::Read(j, out, ctx); };
+concept ValueCodec = requires(const Json& j, T& out, ReadContext& ctx) {
+    Codec<T>::Read(j, out, ctx);
+};
 /// A class with its own field descriptions.
 template <class T>
-concept Described = requires(TypeInfo<T>& t) { T::Describe(t); };
+concept Described = requires(TypeInfo<T>& t) {
+    T::Describe(t);
+};
 /// An enum with a name table.
 template <class E>
-concept NamedEnum = std::is_enum_v<E> && requires(E e) { EnumNames(e); };
+concept NamedEnum = std::is_enum_v<E> && requires(E e) {
+    EnumNames(e);
+};
 
 /// Compiles a JSON value into a setter of a T field.
 template <class T>
@@ -128,7 +134,8 @@ public:
     /// Compiles every member of `object` into setters, in file order. Members named in
     /// `reserved` belong to the caller and are skipped; a member that is no field is an error
     /// naming `typeName` and its fields. Keys starting with "//" are comments.
-    std::vector<ErasedSetter> Compile(const Json& object, ReadContext& ctx, std::initializer_list<std::string_view> reserved,
+    std::vector<ErasedSetter> Compile(const Json& object, ReadContext& ctx,
+                                      std::initializer_list<std::string_view> reserved,
                                       const std::string& typeName) const;
 
     /// Adds a field (engine internal; use TypeInfo). A repeated name is a programming error.
@@ -146,30 +153,30 @@ public:
 
     /// A data member of T (or of a base of T) named `name` in content.
     template <class F, class C>
-        requires std::is_base_of_v<C, T>
-    TypeInfo& Field(std::string name, F C::*member) {
-        description_.Add(FieldInfo{std::move(name), [member](const Json& j, ReadContext& ctx) -> ErasedSetter {
-                                       Setter<F> set = CompileField<F>(j, ctx);
-                                       return [member, set = std::move(set)](void* object, const BuildContext& b) {
-                                           set(static_cast<T*>(object)->*member, b);
-                                       };
-                                   }});
+    requires std::is_base_of_v<C, T> TypeInfo& Field(std::string name, F C::*member) {
+        description_.Add(
+            FieldInfo{std::move(name), [member](const Json& j, ReadContext& ctx) -> ErasedSetter {
+                          Setter<F> set = CompileField<F>(j, ctx);
+                          return [member, set = std::move(set)](void* object, const BuildContext& b) {
+                              set(static_cast<T*>(object)->*member, b);
+                          };
+                      }});
         return *this;
     }
 
     /// A value handed to a setter method (the field's value starts default-constructed).
     template <class V, class C>
-        requires std::is_base_of_v<C, T>
-    TypeInfo& Property(std::string name, void (C::*setter)(V)) {
+    requires std::is_base_of_v<C, T> TypeInfo& Property(std::string name, void (C::*setter)(V)) {
         using D = std::remove_cvref_t<V>;
-        description_.Add(FieldInfo{std::move(name), [setter](const Json& j, ReadContext& ctx) -> ErasedSetter {
-                                       Setter<D> set = CompileField<D>(j, ctx);
-                                       return [setter, set = std::move(set)](void* object, const BuildContext& b) {
-                                           D value{};
-                                           set(value, b);
-                                           (static_cast<T*>(object)->*setter)(std::move(value));
-                                       };
-                                   }});
+        description_.Add(
+            FieldInfo{std::move(name), [setter](const Json& j, ReadContext& ctx) -> ErasedSetter {
+                          Setter<D> set = CompileField<D>(j, ctx);
+                          return [setter, set = std::move(set)](void* object, const BuildContext& b) {
+                              D value{};
+                              set(value, b);
+                              (static_cast<T*>(object)->*setter)(std::move(value));
+                          };
+                      }});
         return *this;
     }
 
@@ -181,9 +188,10 @@ public:
             auto inner = f.compile;
             description_.Add(FieldInfo{f.name, [inner](const Json& j, ReadContext& ctx) -> ErasedSetter {
                                            ErasedSetter set = inner(j, ctx);
-                                           return [set = std::move(set)](void* object, const BuildContext& b) {
-                                               set(static_cast<B*>(static_cast<T*>(object)), b);
-                                           };
+                                           return
+                                               [set = std::move(set)](void* object, const BuildContext& b) {
+                                                   set(static_cast<B*>(static_cast<T*>(object)), b);
+                                               };
                                        }});
         }
         return *this;
@@ -195,8 +203,10 @@ private:
 
 namespace detail {
 template <class T>
-concept HasSomeDescribe = requires { &T::Describe; };
-}
+concept HasSomeDescribe = requires {
+    &T::Describe;
+};
+}  // namespace detail
 
 template <class T>
 const TypeDescription& DescriptionOf() {
@@ -228,8 +238,7 @@ struct Codec<bool> {
 };
 
 template <class I>
-    requires(std::is_integral_v<I> && !std::is_same_v<I, bool>)
-struct Codec<I> {
+requires(std::is_integral_v<I> && !std::is_same_v<I, bool>) struct Codec<I> {
     static void Read(const Json& j, I& out, ReadContext& ctx) {
         long long v = 0;
         if (j.IsInteger()) {
@@ -247,14 +256,14 @@ struct Codec<I> {
         else
             fits = v >= 0 && static_cast<unsigned long long>(v) <= static_cast<unsigned long long>(L::max());
         if (!fits)
-            ctx.Fail("expected an integer from " + std::to_string(L::min()) + " to " + std::to_string(L::max()) +
-                     ", got " + std::to_string(v));
+            ctx.Fail("expected an integer from " + std::to_string(L::min()) + " to " +
+                     std::to_string(L::max()) + ", got " + std::to_string(v));
         out = static_cast<I>(v);
     }
 };
 
 template <class F>
-    requires std::is_floating_point_v<F>
+requires std::is_floating_point_v<F>
 struct Codec<F> {
     static void Read(const Json& j, F& out, ReadContext& ctx) {
         if (!j.IsNumber()) ctx.FailExpected("a number", j);
@@ -281,11 +290,15 @@ long long ReadEnum(const Json& j, const EnumName* names, std::size_t count, Read
 
 template <>
 struct Codec<Vector2> {
-    static void Read(const Json& j, Vector2& out, ReadContext& ctx) { detail::ReadFloats(j, &out.x, 2, "[x, y]", ctx); }
+    static void Read(const Json& j, Vector2& out, ReadContext& ctx) {
+        detail::ReadFloats(j, &out.x, 2, "[x, y]", ctx);
+    }
 };
 template <>
 struct Codec<Vector3> {
-    static void Read(const Json& j, Vector3& out, ReadContext& ctx) { detail::ReadFloats(j, &out.x, 3, "[x, y, z]", ctx); }
+    static void Read(const Json& j, Vector3& out, ReadContext& ctx) {
+        detail::ReadFloats(j, &out.x, 3, "[x, y, z]", ctx);
+    }
 };
 template <>
 struct Codec<Vector4> {
@@ -308,7 +321,7 @@ struct Codec<Color> {
 };
 
 template <class E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 struct Codec<E> {
     static void Read(const Json& j, E& out, ReadContext& ctx) {
         using U = std::underlying_type_t<E>;
@@ -354,8 +367,8 @@ struct Codec<std::shared_ptr<T>> {
         }
         out = asset.template As<T>();
         if (!out)
-            ctx.Fail((asset.id.empty() ? std::string("the inline asset") : "asset \"" + asset.id + "\"") + " is a " +
-                     asset.typeName + ", expected a " + ctx.TypeName(typeid(T)));
+            ctx.Fail((asset.id.empty() ? std::string("the inline asset") : "asset \"" + asset.id + "\"") +
+                     " is a " + asset.typeName + ", expected a " + ctx.TypeName(typeid(T)));
     }
 };
 
@@ -368,9 +381,12 @@ struct Codec<Ref<T>> {
             const TreeTarget t = ctx.ResolveReference(j, nullptr, typeid(T));
             return [node = t.node](Ref<T>& out, const BuildContext& b) { out.Reset(b.Object(node)); };
         } else {
-            static_assert(std::is_base_of_v<Component, T>, "Ref<T> fields: T must be GameObject or a Component");
+            static_assert(std::is_base_of_v<Component, T>,
+                          "Ref<T> fields: T must be GameObject or a Component");
             const TreeTarget t = ctx.ResolveReference(j, &Matches, typeid(T));
-            return [t](Ref<T>& out, const BuildContext& b) { out.Reset(dynamic_cast<T*>(b.ComponentAt(t.node, t.component))); };
+            return [t](Ref<T>& out, const BuildContext& b) {
+                out.Reset(dynamic_cast<T*>(b.ComponentAt(t.node, t.component)));
+            };
         }
     }
     static bool Matches(const ComponentType& type) { return type.template Is<T>(); }
@@ -381,7 +397,7 @@ struct Codec<Ref<T>> {
 // ---------------------------------------------------------------------------------------------
 
 template <class E>
-    requires ValueCodec<E>
+requires ValueCodec<E>
 struct Codec<std::vector<E>> {
     static void Read(const Json& j, std::vector<E>& out, ReadContext& ctx) {
         if (!j.IsArray()) ctx.FailExpected("an array", j);
@@ -398,8 +414,7 @@ struct Codec<std::vector<E>> {
 };
 
 template <class E>
-    requires(!ValueCodec<E>)
-struct Codec<std::vector<E>> {
+requires(!ValueCodec<E>) struct Codec<std::vector<E>> {
     static Setter<std::vector<E>> Compile(const Json& j, ReadContext& ctx) {
         if (!j.IsArray()) ctx.FailExpected("an array", j);
         std::vector<Setter<E>> items;
@@ -418,7 +433,7 @@ struct Codec<std::vector<E>> {
 
 /// A plain struct with its own Describe: an object of its fields; omitted ones keep their value.
 template <class S>
-    requires Described<S>
+requires Described<S>
 struct Codec<S> {
     static Setter<S> Compile(const Json& j, ReadContext& ctx) {
         std::vector<ErasedSetter> fields = DescriptionOf<S>().Compile(j, ctx, {}, ctx.TypeName(typeid(S)));

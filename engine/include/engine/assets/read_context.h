@@ -76,7 +76,9 @@ public:
     class Scope {
     public:
         Scope(ReadContext& ctx, std::string key) : ctx_(ctx) { ctx_.pointer_.push_back(std::move(key)); }
-        Scope(ReadContext& ctx, std::size_t index) : ctx_(ctx) { ctx_.pointer_.push_back(std::to_string(index)); }
+        Scope(ReadContext& ctx, std::size_t index) : ctx_(ctx) {
+            ctx_.pointer_.push_back(std::to_string(index));
+        }
         ~Scope() { ctx_.pointer_.pop_back(); }
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
