@@ -1,0 +1,110 @@
+#include "host/options.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace app {
+namespace {
+
+bool ParseInt(const std::string& s, long long min, long long max, long long& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    long long v = std::strtoll(s.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || v < min || v > max) return false;
+    out = v;
+    return true;
+}
+
+bool ParseSize(const std::string& s, int& w, int& h) {
+    std::size_t x = s.find('x');
+    if (x == std::string::npos) return false;
+    long long a = 0, b = 0;
+    if (!ParseInt(s.substr(0, x), 16, 16384, a) || !ParseInt(s.substr(x + 1), 16, 16384, b)) return false;
+    w = static_cast<int>(a);
+    h = static_cast<int>(b);
+    return true;
+}
+
+}  // namespace
+
+ParseResult ParseOptions(const std::vector<std::string>& args) {
+    ParseResult r;
+    Options& o = r.options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) -> bool {
+            if (i + 1 >= args.size()) {
+                r.error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
+        } else if (a == "--quiet") {
+            o.quiet = true;
+        } else if (a == "--frames") {
+            long long n = 0;
+            if (!value(v)) return r;
+            if (!ParseInt(v, 0, 1LL << 40, n)) {
+                r.error = "--frames expects a whole number of frames, got '" + v + "'";
+                return r;
+            }
+            o.frames = static_cast<int>(n < (1LL << 30) ? n : (1LL << 30));
+        } else if (a == "--seed") {
+            long long n = 0;
+            if (!value(v)) return r;
+            if (!ParseInt(v, 0, (1LL << 62), n)) {
+                r.error = "--seed expects a non-negative whole number, got '" + v + "'";
+                return r;
+            }
+            o.seed = static_cast<unsigned long long>(n);
+        } else if (a == "--content") {
+            if (!value(o.contentDir)) return r;
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir)) return r;
+        } else if (a == "--scene") {
+            if (!value(o.scene)) return r;
+        } else if (a == "--log") {
+            if (!value(o.logFile)) return r;
+        } else if (a == "--size") {
+            if (!value(v)) return r;
+            if (!ParseSize(v, o.width, o.height)) {
+                r.error = "--size expects WIDTHxHEIGHT in pixels (16 to 16384), got '" + v + "'";
+                return r;
+            }
+            o.sizeGiven = true;
+        } else {
+            r.error = "unknown option '" + a + "' (see --help)";
+            return r;
+        }
+    }
+    return r;
+}
+
+std::string UsageText() {
+    return "usage: stablehand [options]\n"
+           "  --headless          no window, virtual clock (1/60 s per frame)\n"
+           "  --frames N          stop after N frames\n"
+           "  --seed N            seed the global random generator\n"
+           "  --scene ID|FILE     start another scene than scenes/main\n"
+           "  --content DIR       content root (default: the built-in one)\n"
+           "  --data-dir DIR      key-value store and analytics log (default: $XDG_DATA_HOME/stablehand)\n"
+           "  --size WxH          screen size in pixels (default 720x1280)\n"
+           "  --log FILE          also write the log to FILE\n"
+           "  --quiet             write no log to the console\n"
+           "  --version           print the version and exit\n"
+           "  --help              print this text and exit\n"
+           "exit status: 0 done, 1 a script expectation failed, 2 bad input (arguments, script, content)\n";
+}
+
+std::string VersionText() { return std::string("stablehand ") + STABLEHAND_VERSION; }
+
+}  // namespace app

@@ -1,0 +1,39 @@
+// app/host/options.h — the program's command line.
+//
+// Parsed once at start-up into Options; a bad argument gives one clear message and exit status 2.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+    bool headless = false;
+    bool help = false;
+    bool version = false;
+    bool quiet = false;
+    int frames = -1;  // -1: run until quit
+    std::optional<unsigned long long> seed;
+    std::string contentDir;  // empty: the built-in content
+    std::string dataDir;     // empty: $XDG_DATA_HOME/stablehand
+    std::string scene = "scenes/main";
+    std::string logFile;
+    int width = 720;
+    int height = 1280;
+    bool sizeGiven = false;
+};
+
+struct ParseResult {
+    Options options;
+    std::string error;  // non-empty: the message to print before exiting with status 2
+};
+
+ParseResult ParseOptions(const std::vector<std::string>& args);
+/// The --help text.
+std::string UsageText();
+/// "stablehand <version>".
+std::string VersionText();
+
+}  // namespace app
