@@ -13,6 +13,11 @@ namespace {
 /// A resource type that is not a data asset, with its own loader (as meshes and clips will be).
 struct Curve {
     std::vector<float> keys;
+    float scale = 1;
+    static void Describe(TypeInfo<Curve>& t) {
+        t.Field("keys", &Curve::keys);
+        t.Field("scale", &Curve::scale);
+    }
 };
 
 /// A resource read from a non-JSON file.
@@ -34,12 +39,8 @@ class DatabaseTest : public AssetsTest {
 protected:
     DatabaseTest() {
         db().RegisterLoader<Curve>("Curve", [](const Json& doc, ReadContext& ctx) {
-            ctx.CheckKeys(doc, {"type", "keys"});
             auto curve = std::make_shared<Curve>();
-            if (const Json* keys = doc.Find("keys")) {
-                ReadContext::Scope scope(ctx, "keys");
-                ReadField(*keys, curve->keys, ctx);
-            }
+            ReadFields(doc, *curve, ctx, {"type"});
             return curve;
         });
         db().RegisterFileLoader<TextFile>("txt", "TextFile", [](const std::string& path, ReadContext&) {
@@ -159,9 +160,16 @@ TEST_F(DatabaseTest, RegisteredLoadersServeOtherResourceTypes) {
         << asText.ErrorText();
     // A loader's own errors carry its pointer like any field's.
     Write("curves/bad.json", R"({"type": "Curve", "keys": [0, "x"]})");
+    Write("curves/typo.json", R"({"type": "Curve", "scael": 2})");
     auto bad = db().Load<Curve>("curves/bad");
     ASSERT_FALSE(bad.Ok());
     EXPECT_EQ(bad.Error().Pointer(), "/keys/1");
+    auto typo = db().Load<Curve>("curves/typo");
+    ASSERT_FALSE(typo.Ok());
+    EXPECT_EQ(typo.Error().Pointer(), "/scael");
+    EXPECT_NE(typo.ErrorText().find("unknown field \"scael\" of Curve (its fields: keys, scale)"),
+              std::string::npos)
+        << typo.ErrorText();
 }
 
 TEST_F(DatabaseTest, JsonFileWinsOverAnotherExtension) {

@@ -61,11 +61,9 @@ public:
     void RegisterDataAsset(std::string typeName) {
         static_assert(std::is_base_of_v<DataAsset, T>, "RegisterDataAsset<T>: T must derive from DataAsset");
         static_assert(!std::is_abstract_v<T>, "RegisterDataAsset<T>: T must not be abstract");
-        const std::string name = typeName;
-        RegisterLoader<T>(std::move(typeName), [name](const Json& document, ReadContext& ctx) {
+        RegisterLoader<T>(std::move(typeName), [](const Json& document, ReadContext& ctx) {
             auto asset = std::make_shared<T>();
-            for (const ErasedSetter& set : DescriptionOf<T>().Compile(document, ctx, {"type"}, name))
-                set(asset.get(), BuildContext{});
+            ReadFields(document, *asset, ctx, {"type"});
             return asset;
         });
     }

@@ -41,6 +41,8 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <string>
@@ -223,6 +225,16 @@ const TypeDescription& DescriptionOf() {
         return d;
     }();
     return description;
+}
+
+/// Reads the members of `object` into the fields of `out`, outside any tree; members named in
+/// `reserved` belong to the caller (a loader's "type", for instance) and are skipped.
+template <class S>
+requires Described<S>
+void ReadFields(const Json& object, S& out, ReadContext& ctx,
+                std::initializer_list<std::string_view> reserved = {}) {
+    for (const ErasedSetter& set : DescriptionOf<S>().Compile(object, ctx, reserved, ctx.TypeName(typeid(S))))
+        set(&out, BuildContext{});
 }
 
 // ---------------------------------------------------------------------------------------------
