@@ -93,9 +93,11 @@ GameObject* Scene::Find(std::string_view path) const {
 // --- life cycle -------------------------------------------------------------------------------
 
 void Scene::EndCreation(const std::vector<GameObject*>& roots) {
+    for (GameObject* go : roots) pendingCreationRoots_.emplace_back(go);
     if (creationDepth_ > 0) --creationDepth_;
-    if (creationDepth_ > 0) return;  // the outermost scope runs the walk
-    std::vector<Ref<GameObject>> refs(roots.begin(), roots.end());
+    if (creationDepth_ > 0) return;  // the outermost scope runs the walk, for its nested scopes too
+    std::vector<Ref<GameObject>> refs;
+    refs.swap(pendingCreationRoots_);
     for (auto& r : refs)
         if (GameObject* go = r.Get()) RefreshActivation(*go);
 }

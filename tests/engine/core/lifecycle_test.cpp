@@ -40,6 +40,24 @@ TEST_F(LifecycleTest, CreationWalkVisitsChildrenBeforeParentsAwakeThenOnEnable) 
     EXPECT_EQ(TraceOf({"Start"}), (Strings{"A:Start", "C:Start", "B:Start", "Root:Start"}));
 }
 
+TEST_F(LifecycleTest, NestedCreationScopesWalkWhenTheOutermostCloses) {
+    Scene& scene = tw.scene();
+    {
+        CreationScope outer(scene);
+        GameObject* a = scene.CreateGameObject("Outer");
+        AddTrace(a);
+        outer.AddRoot(a);
+        {
+            CreationScope inner(scene);
+            GameObject* b = scene.CreateGameObject("Inner");
+            AddTrace(b);
+            inner.AddRoot(b);
+        }
+        EXPECT_TRUE(Trace().empty());  // nothing runs while the outer scope is open
+    }
+    EXPECT_EQ(Trace(), (Strings{"Inner:Awake", "Inner:OnEnable", "Outer:Awake", "Outer:OnEnable"}));
+}
+
 TEST_F(LifecycleTest, InactiveTreeGetsNothingUntilActivated) {
     GameObject* root = BuildTree(tw.scene(), false);
     tw.Step(3);

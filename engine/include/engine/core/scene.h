@@ -114,6 +114,7 @@ private:
     bool updatablesHaveHoles_ = false;
     int passDepth_ = 0;
     int creationDepth_ = 0;
+    std::vector<Ref<GameObject>> pendingCreationRoots_;  // built in nested scopes, walked by the outermost
     struct PendingDestroy {
         Ref<Object> object;
         double dueTime;
