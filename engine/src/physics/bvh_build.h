@@ -7,11 +7,16 @@
 #include <vector>
 
 #include "engine/core/math.h"
-#include "engine/physics/mesh_bvh.h"
 
 namespace engine::physics_detail {
 
-using BvhNode = MeshBvh::Node;
+/// A node of the binary tree the builder makes.
+struct BvhNode {
+    float min[3];
+    std::uint32_t first;  // leaf: first primitive slot; inner node: index of the left child
+    float max[3];
+    std::uint32_t count;  // leaf: number of primitives; 0 for an inner node (right = left + 1)
+};
 
 struct BvhBuildSettings {
     int maxLeafSize = 4;          // a node with more primitives is always split when it can be

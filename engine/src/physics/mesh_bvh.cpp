@@ -5,6 +5,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "bvh4.h"
 #include "bvh_build.h"
 #include "engine/render/mesh.h"
 
@@ -14,8 +15,6 @@
 namespace engine {
 
 using physics_detail::BoxRay;
-using physics_detail::BvhNode;
-using physics_detail::HitBox;
 
 // ---------------------------------------------------------------------------------------------
 // Watertight ray/triangle test
@@ -89,11 +88,146 @@ bool IntersectTriangle(const WatertightRay& ray, const Vector3& a, const Vector3
 }
 
 // ---------------------------------------------------------------------------------------------
+// Four triangles at a time
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr std::uint32_t kNoTriangle = 0xFFFFFFFFu;
+
+// Up to four triangles side by side; unused lanes are degenerate (all corners at 0) and have no id.
+struct alignas(16) TrianglePacket {
+    float v[3][3][4];      // [corner a, b, c][axis][lane]
+    std::uint32_t id[4];   // mesh triangle index, or kNoTriangle
+};
+
+struct PacketHit {
+    TriangleHit hit;
+    std::uint32_t packet = 0;
+    int lane = 0;
+};
+
+void LaneCorners(const TrianglePacket& p, int lane, float a[3], float b[3], float c[3]) {
+    for (int k = 0; k < 3; ++k) {
+        a[k] = p.v[0][k][lane];
+        b[k] = p.v[1][k][lane];
+        c[k] = p.v[2][k][lane];
+    }
+}
+
+// Scalar test of one lane (also the path for lanes whose edge function is exactly 0).
+inline bool TestLane(const WatertightRay& r, const float* o, const TrianglePacket& p, std::uint32_t index, int lane,
+                     float& tMax, PacketHit& best) {
+    float a[3], b[3], c[3];
+    LaneCorners(p, lane, a, b, c);
+    TriangleHit th;
+    if (!TestTriangle(r, o, a, b, c, tMax, th)) return false;
+    tMax = th.t;
+    best = {th, index, lane};
+    return true;
+}
+
+// The watertight test on four lanes at once. Lanes are decided exactly as TestTriangle decides
+// them: the same float operations in the same order (SSE arithmetic is IEEE single precision,
+// like the scalar code), and a lane with an edge function of exactly 0 goes through
+// TestTriangle itself, which then decides in double.
+inline bool TestPacket(const WatertightRay& r, const float* o, const TrianglePacket& p, std::uint32_t index,
+                       float& tMax, PacketHit& best) {
+    const int kx = r.kx, ky = r.ky, kz = r.kz;
+#if STABLEHAND_PHYSICS_SSE
+    const __m128 ox = _mm_set1_ps(o[kx]), oy = _mm_set1_ps(o[ky]), oz = _mm_set1_ps(o[kz]);
+    const __m128 sx = _mm_set1_ps(r.sx), sy = _mm_set1_ps(r.sy), sz = _mm_set1_ps(r.sz);
+    const __m128 az = _mm_sub_ps(_mm_load_ps(p.v[0][kz]), oz);
+    const __m128 bz = _mm_sub_ps(_mm_load_ps(p.v[1][kz]), oz);
+    const __m128 cz = _mm_sub_ps(_mm_load_ps(p.v[2][kz]), oz);
+    const __m128 ax = _mm_sub_ps(_mm_sub_ps(_mm_load_ps(p.v[0][kx]), ox), _mm_mul_ps(sx, az));
+    const __m128 ay = _mm_sub_ps(_mm_sub_ps(_mm_load_ps(p.v[0][ky]), oy), _mm_mul_ps(sy, az));
+    const __m128 bx = _mm_sub_ps(_mm_sub_ps(_mm_load_ps(p.v[1][kx]), ox), _mm_mul_ps(sx, bz));
+    const __m128 by = _mm_sub_ps(_mm_sub_ps(_mm_load_ps(p.v[1][ky]), oy), _mm_mul_ps(sy, bz));
+    const __m128 cx = _mm_sub_ps(_mm_sub_ps(_mm_load_ps(p.v[2][kx]), ox), _mm_mul_ps(sx, cz));
+    const __m128 cy = _mm_sub_ps(_mm_sub_ps(_mm_load_ps(p.v[2][ky]), oy), _mm_mul_ps(sy, cz));
+    const __m128 u = _mm_sub_ps(_mm_mul_ps(cx, by), _mm_mul_ps(cy, bx));
+    const __m128 v = _mm_sub_ps(_mm_mul_ps(ax, cy), _mm_mul_ps(ay, cx));
+    const __m128 w = _mm_sub_ps(_mm_mul_ps(bx, ay), _mm_mul_ps(by, ax));
+    const __m128 zero = _mm_setzero_ps();
+    const unsigned onEdge = static_cast<unsigned>(
+        _mm_movemask_ps(_mm_or_ps(_mm_or_ps(_mm_cmpeq_ps(u, zero), _mm_cmpeq_ps(v, zero)), _mm_cmpeq_ps(w, zero))));
+    const __m128 inside = _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(u, zero), _mm_cmpge_ps(v, zero)), _mm_cmpge_ps(w, zero));
+    unsigned candidates = static_cast<unsigned>(_mm_movemask_ps(inside)) & ~onEdge;
+    bool found = false;
+    if (candidates) {
+        const __m128 det = _mm_add_ps(_mm_add_ps(u, v), w);
+        const __m128 tt = _mm_div_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(u, _mm_mul_ps(sz, az)), _mm_mul_ps(v, _mm_mul_ps(sz, bz))),
+                                                _mm_mul_ps(w, _mm_mul_ps(sz, cz))),
+                                     det);
+        alignas(16) float t[4], du[4], dv[4], dw[4], dd[4];
+        _mm_store_ps(t, tt);
+        _mm_store_ps(du, u);
+        _mm_store_ps(dv, v);
+        _mm_store_ps(dw, w);
+        _mm_store_ps(dd, det);
+        while (candidates) {
+            const int i = __builtin_ctz(candidates);
+            candidates &= candidates - 1;
+            if (!(t[i] >= 0.0f) || t[i] > tMax) continue;
+            const float rcp = 1.0f / dd[i];
+            tMax = t[i];
+            best.hit = {t[i], du[i] * rcp, dv[i] * rcp, dw[i] * rcp};
+            best.packet = index;
+            best.lane = i;
+            found = true;
+        }
+    }
+    for (unsigned edge = onEdge; edge;) {
+        const int i = __builtin_ctz(edge);
+        edge &= edge - 1;
+        if (p.id[i] != kNoTriangle && TestLane(r, o, p, index, i, tMax, best)) found = true;
+    }
+    return found;
+#else
+    (void)kx;
+    (void)ky;
+    (void)kz;
+    bool found = false;
+    for (int i = 0; i < 4; ++i)
+        if (p.id[i] != kNoTriangle && TestLane(r, o, p, index, i, tMax, best)) found = true;
+    return found;
+#endif
+}
+
+}  // namespace
+
+struct MeshBvh::Data {
+    physics_detail::Bvh4 tree;             // leaf lanes: first packet and packet count
+    std::vector<TrianglePacket> packets;
+
+    void Fill(const PacketHit& ph, MeshHit& hit) const {
+        const TrianglePacket& p = packets[ph.packet];
+        float a[3], b[3], c[3];
+        LaneCorners(p, ph.lane, a, b, c);
+        const Vector3 va(a[0], a[1], a[2]), vb(b[0], b[1], b[2]), vc(c[0], c[1], c[2]);
+        hit.t = ph.hit.t;
+        hit.u = ph.hit.u;
+        hit.v = ph.hit.v;
+        hit.w = ph.hit.w;
+        hit.triangle = p.id[ph.lane];
+        hit.faceNormal = glm::cross(vb - va, vc - va);
+    }
+};
+
+MeshBvh::MeshBvh() = default;
+MeshBvh::~MeshBvh() = default;
+
+std::size_t MeshBvh::NodeCount() const { return data_ ? data_->tree.nodes.size() : 0; }
+int MeshBvh::Depth() const { return data_ ? data_->tree.depth : 0; }
+
+// ---------------------------------------------------------------------------------------------
 // Building
 // ---------------------------------------------------------------------------------------------
 
 std::shared_ptr<const MeshBvh> MeshBvh::Build(const Mesh& mesh) {
     auto bvh = std::make_shared<MeshBvh>();
+    bvh->data_ = std::make_unique<Data>();
     bvh->meshVersion_ = mesh.Version();
     const std::size_t vertexCount = mesh.positions.size();
     const std::size_t triCount = mesh.indices.size() / 3;
@@ -113,33 +247,46 @@ std::shared_ptr<const MeshBvh> MeshBvh::Build(const Mesh& mesh) {
         hi.push_back(glm::max(a, glm::max(b, c)));
         ids.push_back(static_cast<std::uint32_t>(t));
     }
+    bvh->triangleCount_ = ids.size();
+    if (ids.empty()) return bvh;
 
     physics_detail::BvhBuildSettings settings;
-    settings.maxLeafSize = 4;
+    settings.maxLeafSize = 4;  // one packet
     settings.traversalCost = 1.0f;
-    settings.primitiveCost = 1.5f;  // the watertight test costs about one and a half box tests
-    physics_detail::BvhBuildResult built = physics_detail::BuildBvh(lo, hi, settings);
-    bvh->nodes_ = std::move(built.nodes);
-    bvh->depth_ = built.depth;
-    bvh->triangles_.resize(built.order.size());
-    bvh->triangleIds_.resize(built.order.size());
-    for (std::size_t slot = 0; slot < built.order.size(); ++slot) {
-        const std::uint32_t local = built.order[slot];
-        const std::uint32_t t = ids[local];
-        Triangle& tri = bvh->triangles_[slot];
-        for (int k = 0; k < 3; ++k) {
-            const Vector3& p = mesh.positions[mesh.indices[3 * t + static_cast<std::uint32_t>(k)]];
-            tri.v[3 * k + 0] = p.x;
-            tri.v[3 * k + 1] = p.y;
-            tri.v[3 * k + 2] = p.z;
+    settings.primitiveCost = 0.5f;  // a packet tests four triangles for about the price of two
+    const physics_detail::BvhBuildResult built = physics_detail::BuildBvh(lo, hi, settings);
+    Data& data = *bvh->data_;
+    data.tree = physics_detail::CollapseToBvh4(built.nodes);
+
+    // Lay the triangles out leaf by leaf, four to a packet.
+    for (physics_detail::Bvh4Node& node : data.tree.nodes)
+        for (int lane = 0; lane < 4; ++lane) {
+            if (node.count[lane] == 0) continue;
+            const auto first = static_cast<std::uint32_t>(node.child[lane]);
+            const std::uint32_t count = node.count[lane];
+            const auto firstPacket = static_cast<std::uint32_t>(data.packets.size());
+            for (std::uint32_t k = 0; k < count; k += 4) {
+                TrianglePacket packet{};
+                for (int l = 0; l < 4; ++l) packet.id[l] = kNoTriangle;
+                for (std::uint32_t l = 0; l < 4 && k + l < count; ++l) {
+                    const std::uint32_t t = ids[built.order[first + k + l]];
+                    for (int corner = 0; corner < 3; ++corner) {
+                        const Vector3& p = mesh.positions[mesh.indices[3 * t + static_cast<std::uint32_t>(corner)]];
+                        packet.v[corner][0][l] = p.x;
+                        packet.v[corner][1][l] = p.y;
+                        packet.v[corner][2][l] = p.z;
+                    }
+                    packet.id[l] = t;
+                }
+                data.packets.push_back(packet);
+            }
+            node.child[lane] = static_cast<std::int32_t>(firstPacket);
+            node.count[lane] = static_cast<std::uint32_t>(data.packets.size()) - firstPacket;
         }
-        bvh->triangleIds_[slot] = t;
-    }
-    if (!bvh->nodes_.empty()) {
-        const BvhNode& root = bvh->nodes_[0];
-        bvh->bounds_ = Bounds::FromMinMax(Vector3(root.min[0], root.min[1], root.min[2]),
-                                          Vector3(root.max[0], root.max[1], root.max[2]));
-    }
+
+    const physics_detail::BvhNode& root = built.nodes[0];
+    bvh->bounds_ = Bounds::FromMinMax(Vector3(root.min[0], root.min[1], root.min[2]),
+                                      Vector3(root.max[0], root.max[1], root.max[2]));
     return bvh;
 }
 
@@ -198,107 +345,39 @@ float BoxMargin(const WatertightRay& ray, const Bounds& bounds) {
 
 }  // namespace
 
-bool MeshBvh::LeafHit(const WatertightRay& ray, const Node& leaf, float& tMax, TriangleHit& best,
-                      std::uint32_t& bestSlot) const {
+bool MeshBvh::Raycast(const WatertightRay& ray, float tMax, MeshHit& hit) const {
+    if (!data_ || data_->tree.nodes.empty() || !(tMax >= 0.0f)) return false;
+    const BoxRay br(ray.origin, ray.direction, BoxMargin(ray, bounds_));
     const float o[3] = {ray.origin.x, ray.origin.y, ray.origin.z};
+    const TrianglePacket* packets = data_->packets.data();
+    PacketHit best;
     bool found = false;
-    const std::uint32_t end = leaf.first + leaf.count;
-    for (std::uint32_t s = leaf.first; s < end; ++s) {
-        const float* v = triangles_[s].v;
-        TriangleHit th;
-        if (TestTriangle(ray, o, v, v + 3, v + 6, tMax, th)) {
-            tMax = th.t;
-            best = th;
-            bestSlot = s;
-            found = true;
-        }
-    }
+    physics_detail::TraverseBvh4(data_->tree, br, tMax, [&](std::uint32_t first, std::uint32_t count, float& limit) {
+        for (std::uint32_t p = first; p < first + count; ++p)
+            if (TestPacket(ray, o, packets[p], p, limit, best)) found = true;
+    });
+    if (found) data_->Fill(best, hit);
     return found;
 }
 
-void MeshBvh::FillHit(std::uint32_t slot, const TriangleHit& th, MeshHit& hit) const {
-    const float* v = triangles_[slot].v;
-    const Vector3 a(v[0], v[1], v[2]), b(v[3], v[4], v[5]), c(v[6], v[7], v[8]);
-    hit.t = th.t;
-    hit.u = th.u;
-    hit.v = th.v;
-    hit.w = th.w;
-    hit.triangle = triangleIds_[slot];
-    hit.faceNormal = glm::cross(b - a, c - a);
-}
-
-bool MeshBvh::Raycast(const WatertightRay& ray, float tMax, MeshHit& hit) const {
-    if (nodes_.empty() || !(tMax >= 0.0f)) return false;
-    const BoxRay br(ray.origin, ray.direction, BoxMargin(ray, bounds_));
-    float tEnter;
-    if (!HitBox(nodes_[0], br, tMax, tEnter)) return false;
-
-    struct Pending {
-        std::uint32_t node;
-        float t;
-    };
-    Pending stack[physics_detail::kMaxBvhDepth + 4];
-    int sp = 0;
-    std::uint32_t current = 0;
-    bool found = false;
-    TriangleHit best;
-    std::uint32_t bestSlot = 0;
-    for (;;) {
-        const Node& n = nodes_[current];
-        if (n.count != 0) {
-            if (LeafHit(ray, n, tMax, best, bestSlot)) found = true;
-        } else {
-            float tl, tr;
-            const bool hl = HitBox(nodes_[n.first], br, tMax, tl);
-            const bool hr = HitBox(nodes_[n.first + 1], br, tMax, tr);
-            if (hl && hr) {
-                // Nearer child first; the other waits with its entry distance for the early-out.
-                if (tr < tl) {
-                    stack[sp++] = {n.first, tl};
-                    current = n.first + 1;
-                } else {
-                    stack[sp++] = {n.first + 1, tr};
-                    current = n.first;
-                }
-                continue;
-            }
-            if (hl || hr) {
-                current = hl ? n.first : n.first + 1;
-                continue;
-            }
-        }
-        // Pop the next node that may still hold something nearer than the best hit.
-        for (;;) {
-            if (sp == 0) {
-                if (found) FillHit(bestSlot, best, hit);
-                return found;
-            }
-            --sp;
-            if (stack[sp].t <= tMax * physics_detail::kFarWiden) {
-                current = stack[sp].node;
-                break;
-            }
-        }
-    }
-}
-
 bool MeshBvh::RaycastBruteForce(const WatertightRay& ray, float tMax, MeshHit& hit) const {
-    if (!(tMax >= 0.0f)) return false;
+    if (!data_ || !(tMax >= 0.0f)) return false;
     const float o[3] = {ray.origin.x, ray.origin.y, ray.origin.z};
+    PacketHit best;
     bool found = false;
-    TriangleHit best;
-    std::uint32_t bestSlot = 0;
-    for (std::uint32_t s = 0; s < triangles_.size(); ++s) {
-        const float* v = triangles_[s].v;
-        TriangleHit th;
-        if (TestTriangle(ray, o, v, v + 3, v + 6, tMax, th)) {
-            tMax = th.t;
-            best = th;
-            bestSlot = s;
-            found = true;
+    for (std::uint32_t p = 0; p < data_->packets.size(); ++p)
+        for (int lane = 0; lane < 4; ++lane) {
+            if (data_->packets[p].id[lane] == kNoTriangle) continue;
+            float a[3], b[3], c[3];
+            LaneCorners(data_->packets[p], lane, a, b, c);
+            TriangleHit th;
+            if (TestTriangle(ray, o, a, b, c, tMax, th)) {
+                tMax = th.t;
+                best = {th, p, lane};
+                found = true;
+            }
         }
-    }
-    if (found) FillHit(bestSlot, best, hit);
+    if (found) data_->Fill(best, hit);
     return found;
 }
 

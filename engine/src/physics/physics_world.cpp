@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "bvh4.h"
 #include "bvh_build.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
@@ -14,8 +15,6 @@
 namespace engine {
 
 using physics_detail::BoxRay;
-using physics_detail::BvhNode;
-using physics_detail::HitBox;
 using physics_detail::ShapeData;
 using physics_detail::ShapeHit;
 
@@ -29,6 +28,17 @@ constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 constexpr std::size_t kMaxLoose = 8;
 // A refit tree whose cost grew beyond this factor of its cost when built is rebuilt.
 constexpr float kWornOut = 1.6f;
+
+// What a leaf entry holds for its collider: a simple sphere inline (radius >= 0), or a pointer to
+// look at the slot (kGeneral), or nothing (kDead: the collider left; freed at the next rebuild).
+constexpr float kGeneral = -1.0f;
+constexpr float kDead = -2.0f;
+struct LeafEntry {
+    Vector3 centre{0};
+    float radius = kDead;
+    std::uint32_t slot = kNone;
+};
+
 }  // namespace
 
 struct PhysicsWorld::Colliders {
@@ -36,15 +46,15 @@ struct PhysicsWorld::Colliders {
         Collider* collider = nullptr;  // nullptr: free, or retired (left but still in the tree)
         ShapeData shape;
         bool dirty = true;   // shape parameters changed since `shape` was prepared
-        bool inTree = false;
+        std::uint32_t leaf = kNone;  // its entry in `leaves` while in the tree
     };
 
     std::vector<Slot> slots;
     std::vector<std::uint32_t> freeSlots;
     std::vector<std::uint32_t> loose;      // live slots not in the tree
     std::vector<std::uint32_t> meshSlots;  // live mesh collider slots (their mesh may change)
-    std::vector<BvhNode> nodes;
-    std::vector<std::uint32_t> leafSlots;  // slot of each leaf entry
+    physics_detail::Bvh4 tree;             // leaf lanes index `leaves`
+    std::vector<LeafEntry> leaves;
     std::size_t live = 0;
     std::size_t retired = 0;
     std::uint64_t syncedChangeCount = 0;
@@ -65,7 +75,7 @@ struct PhysicsWorld::Colliders {
         Slot& slot = slots[s];
         slot.collider = &c;
         slot.dirty = true;
-        slot.inTree = false;
+        slot.leaf = kNone;
         loose.push_back(s);
         if (c.Shape() == ColliderShape::Mesh) meshSlots.push_back(s);
         ++live;
@@ -80,8 +90,9 @@ struct PhysicsWorld::Colliders {
         slot.collider = nullptr;
         slot.shape.castable = false;
         --live;
-        if (slot.inTree) {
-            ++retired;  // the tree still names it; freed at the next rebuild
+        if (slot.leaf != kNone) {
+            leaves[slot.leaf].radius = kDead;  // the tree still names it; freed at the next rebuild
+            ++retired;
         } else {
             std::erase(loose, s);
             freeSlots.push_back(s);
@@ -92,6 +103,17 @@ struct PhysicsWorld::Colliders {
         if (s >= slots.size() || !slots[s].collider) return;
         slots[s].dirty = true;
         anyDirty = true;
+    }
+
+    void WriteLeaf(const Slot& slot) {
+        LeafEntry& e = leaves[slot.leaf];
+        const ShapeData& sh = slot.shape;
+        if (sh.simpleSphere && sh.castable) {
+            e.centre = sh.worldCenter;
+            e.radius = sh.worldRadius;
+        } else {
+            e.radius = kGeneral;
+        }
     }
 
     // Brings every slot up to the current poses and shapes, then the tree up to the slots.
@@ -113,7 +135,10 @@ struct PhysicsWorld::Colliders {
             if (!slot.dirty && m == slot.shape.matrix) continue;
             physics_detail::PrepareShape(*slot.collider, m, slot.shape);
             slot.dirty = false;
-            treeMoved = treeMoved || slot.inTree;
+            if (slot.leaf != kNone) {
+                WriteLeaf(slot);
+                treeMoved = true;
+            }
         }
         syncedChangeCount = changes;
         anyDirty = false;
@@ -122,15 +147,15 @@ struct PhysicsWorld::Colliders {
             Rebuild();
         } else if (treeMoved) {
             Refit();
-            if (physics_detail::TreeCost(nodes) > builtCost * kWornOut) Rebuild();
+            if (physics_detail::TreeCost(tree) > builtCost * kWornOut) Rebuild();
         }
     }
 
     void Rebuild() {
         for (std::uint32_t i = 0; i < slots.size(); ++i) {
             Slot& slot = slots[i];
-            if (!slot.collider && slot.inTree) freeSlots.push_back(i);
-            slot.inTree = false;
+            if (!slot.collider && slot.leaf != kNone) freeSlots.push_back(i);
+            slot.leaf = kNone;
         }
         retired = 0;
         std::vector<std::uint32_t> members;
@@ -143,88 +168,66 @@ struct PhysicsWorld::Colliders {
             hi.push_back(slots[i].shape.boundsMax);
         }
         physics_detail::BvhBuildSettings settings;
-        settings.maxLeafSize = 2;
+        settings.maxLeafSize = 4;
         settings.traversalCost = 1.0f;
-        settings.primitiveCost = 1.0f;
-        physics_detail::BvhBuildResult built = physics_detail::BuildBvh(lo, hi, settings);
-        nodes = std::move(built.nodes);
-        leafSlots.resize(built.order.size());
+        settings.primitiveCost = 0.4f;  // an inline sphere test is cheaper than a box visit
+        const physics_detail::BvhBuildResult built = physics_detail::BuildBvh(lo, hi, settings);
+        tree = physics_detail::CollapseToBvh4(built.nodes);
+        leaves.assign(built.order.size(), LeafEntry{});
         for (std::size_t i = 0; i < built.order.size(); ++i) {
-            leafSlots[i] = members[built.order[i]];
-            slots[leafSlots[i]].inTree = true;
+            Slot& slot = slots[members[built.order[i]]];
+            slot.leaf = static_cast<std::uint32_t>(i);
+            leaves[i].slot = members[built.order[i]];
+            WriteLeaf(slot);
         }
         loose.clear();
-        builtCost = physics_detail::TreeCost(nodes);
+        builtCost = physics_detail::TreeCost(tree);
         ++rebuilds;
     }
 
     void Refit() {
-        for (BvhNode& n : nodes) {
-            if (n.count == 0) continue;
-            Vector3 lo(std::numeric_limits<float>::infinity()), hi(-std::numeric_limits<float>::infinity());
-            for (std::uint32_t i = n.first; i < n.first + n.count; ++i) {
-                const ShapeData& s = slots[leafSlots[i]].shape;
-                lo = glm::min(lo, s.boundsMin);
-                hi = glm::max(hi, s.boundsMax);
-            }
+        physics_detail::RefitBvh4(tree, [&](std::uint32_t first, std::uint32_t count, float* lo, float* hi) {
             for (int k = 0; k < 3; ++k) {
-                n.min[k] = lo[k];
-                n.max[k] = hi[k];
+                lo[k] = std::numeric_limits<float>::infinity();
+                hi[k] = -std::numeric_limits<float>::infinity();
             }
-        }
-        physics_detail::RefitInnerNodes(nodes);
+            for (std::uint32_t i = first; i < first + count; ++i) {
+                const ShapeData& sh = slots[leaves[i].slot].shape;
+                for (int k = 0; k < 3; ++k) {
+                    lo[k] = std::min(lo[k], sh.boundsMin[k]);
+                    hi[k] = std::max(hi[k], sh.boundsMax[k]);
+                }
+            }
+        });
         ++refits;
     }
 
-    // Calls visit(slot) for every slot whose box the ray enters within tMax(); tMax() is read
-    // again after each visit so that a nearer hit prunes what is left.
-    template <class Visit, class Limit>
-    void Traverse(const Vector3& o, const Vector3& d, Visit&& visit, Limit&& tMax) const {
-        for (std::uint32_t s : loose) visit(s);
-        if (nodes.empty()) return;
-        const BoxRay br(o, d, 0.0f);
-        float tEnter;
-        if (!HitBox(nodes[0], br, tMax(), tEnter)) return;
-        struct Pending {
-            std::uint32_t node;
-            float t;
-        };
-        Pending stack[physics_detail::kMaxBvhDepth + 4];
-        int sp = 0;
-        std::uint32_t current = 0;
-        for (;;) {
-            const BvhNode& n = nodes[current];
-            if (n.count != 0) {
-                for (std::uint32_t i = n.first; i < n.first + n.count; ++i) visit(leafSlots[i]);
-            } else {
-                float tl, tr;
-                const float limit = tMax();
-                const bool hl = HitBox(nodes[n.first], br, limit, tl);
-                const bool hr = HitBox(nodes[n.first + 1], br, limit, tr);
-                if (hl && hr) {
-                    if (tr < tl) {
-                        stack[sp++] = {n.first, tl};
-                        current = n.first + 1;
-                    } else {
-                        stack[sp++] = {n.first + 1, tr};
-                        current = n.first;
-                    }
-                    continue;
-                }
-                if (hl || hr) {
-                    current = hl ? n.first : n.first + 1;
-                    continue;
-                }
-            }
-            for (;;) {
-                if (sp == 0) return;
-                --sp;
-                if (stack[sp].t <= tMax() * physics_detail::kFarWiden) {
-                    current = stack[sp].node;
-                    break;
-                }
-            }
+    // Calls hit(slot, shapeHit) for every collider the ray hits within tMax (which `hit` may
+    // lower), nearest boxes first.
+    template <class Hit>
+    void Cast(const Vector3& o, const Vector3& d, float& tMax, Hit&& hit) const {
+        for (std::uint32_t s : loose) {
+            ShapeHit sh;
+            if (physics_detail::CastShape(slots[s].shape, o, d, tMax, sh)) hit(s, sh);
         }
+        const BoxRay br(o, d, 0.0f);
+        const LeafEntry* entries = leaves.data();
+        physics_detail::TraverseBvh4(tree, br, tMax, [&](std::uint32_t first, std::uint32_t count, float& limit) {
+            for (std::uint32_t i = first; i < first + count; ++i) {
+                const LeafEntry& e = entries[i];
+                if (e.radius >= 0.0f) {
+                    const float t = physics_detail::SphereDistance(o, d, e.centre, e.radius);
+                    if (t < 0.0f || t > limit) continue;
+                    ShapeHit sh;
+                    sh.t = t;
+                    sh.normal = math::Normalized(o + d * t - e.centre);
+                    hit(e.slot, sh);
+                } else if (e.radius == kGeneral) {
+                    ShapeHit sh;
+                    if (physics_detail::CastShape(slots[e.slot].shape, o, d, limit, sh)) hit(e.slot, sh);
+                }
+            }
+        });
     }
 };
 
@@ -274,20 +277,14 @@ bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, L
     float best = maxDistance;
     std::uint32_t bestSlot = kNone;
     ShapeHit bestHit;
-    cs.Traverse(
-        o, d,
-        [&](std::uint32_t s) {
-            const Colliders::Slot& slot = cs.slots[s];
-            ShapeHit sh;
-            if (!physics_detail::CastShape(slot.shape, o, d, best, sh)) return;
-            if (!mask.Contains(slot.collider->gameObject().Layer())) return;
-            best = sh.t;
-            bestSlot = s;
-            bestHit = sh;
-        },
-        [&] { return best; });
+    cs.Cast(o, d, best, [&](std::uint32_t s, const ShapeHit& sh) {
+        if (!mask.Contains(cs.slots[s].collider->gameObject().Layer())) return;
+        best = sh.t;
+        bestSlot = s;
+        bestHit = sh;
+    });
     if (bestSlot == kNone) return false;
-    physics_detail::CompleteHit(*cs.slots[bestSlot].collider, bestHit, o, d, hit);
+    physics_detail::CompleteHit(*cs.slots[bestSlot].collider, bestHit, o, d, hit, !bodies_.empty());
     return true;
 }
 
@@ -298,18 +295,14 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Ray& ray, float maxDistan
     Colliders& cs = *colliders_;
     cs.Sync();
     const Vector3 o = ray.origin;
-    cs.Traverse(
-        o, d,
-        [&](std::uint32_t s) {
-            const Colliders::Slot& slot = cs.slots[s];
-            ShapeHit sh;
-            if (!physics_detail::CastShape(slot.shape, o, d, maxDistance, sh)) return;
-            if (!mask.Contains(slot.collider->gameObject().Layer())) return;
-            RaycastHit h;
-            physics_detail::CompleteHit(*slot.collider, sh, o, d, h);
-            hits.push_back(h);
-        },
-        [&] { return maxDistance; });
+    float limit = maxDistance;  // never lowered: every hit counts
+    cs.Cast(o, d, limit, [&](std::uint32_t s, const ShapeHit& sh) {
+        Collider& c = *cs.slots[s].collider;
+        if (!mask.Contains(c.gameObject().Layer())) return;
+        RaycastHit h;
+        physics_detail::CompleteHit(c, sh, o, d, h, !bodies_.empty());
+        hits.push_back(h);
+    });
     std::stable_sort(hits.begin(), hits.end(),
                      [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     return hits;

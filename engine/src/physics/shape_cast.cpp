@@ -158,7 +158,8 @@ bool CastShape(const ShapeData& s, const Vector3& o, const Vector3& d, float tMa
         case ColliderShape::Sphere: {
             float t;
             if (s.simpleSphere) {
-                if (!SphereT(o, d, s.worldCenter, s.worldRadius, t) || t > tMax) return false;
+                t = SphereDistance(o, d, s.worldCenter, s.worldRadius);
+                if (t < 0.0f || t > tMax) return false;
                 hit.t = t;
                 hit.normal = math::Normalized(o + d * t - s.worldCenter);
                 return true;
@@ -200,14 +201,15 @@ bool CastShape(const ShapeData& s, const Vector3& o, const Vector3& d, float tMa
     return false;
 }
 
-void CompleteHit(Collider& collider, const ShapeHit& sh, const Vector3& o, const Vector3& d, RaycastHit& out) {
+void CompleteHit(Collider& collider, const ShapeHit& sh, const Vector3& o, const Vector3& d, RaycastHit& out,
+                 bool mayHaveBody) {
     out = RaycastHit{};
     out.point = o + d * sh.t;
     out.normal = sh.normal;
     out.distance = sh.t;
     out.collider = &collider;
     out.transform = &collider.transform();
-    out.rigidbody = collider.AttachedRigidbody();
+    out.rigidbody = mayHaveBody ? collider.AttachedRigidbody() : nullptr;
     if (sh.triangle >= 0 && collider.Shape() == ColliderShape::Mesh) {
         out.triangleIndex = sh.triangle;
         out.barycentricCoordinate = sh.barycentric;

@@ -2,6 +2,7 @@
 // tests. Internal to the physics module.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "engine/core/math.h"
@@ -37,6 +38,19 @@ struct ShapeData {
     Vector3 boundsMin{0}, boundsMax{0};  // world, slightly widened
 };
 
+/// Distance along the unit direction `d` from `o` to the sphere (c, r), hit from outside only;
+/// -1 for a miss. Inline: the collider tree runs it in its leaf loop.
+inline float SphereDistance(const Vector3& o, const Vector3& d, const Vector3& c, float r) {
+    const Vector3 oc = o - c;
+    const float b = glm::dot(oc, d);
+    const float cc = glm::dot(oc, oc) - r * r;
+    if (cc < 0.0f || b >= 0.0f) return -1.0f;  // starts inside, or heads away
+    const Vector3 l = oc - d * b;              // closest approach offset
+    const float disc = r * r - glm::dot(l, l);
+    if (disc < 0.0f) return -1.0f;
+    return cc / (-b + std::sqrt(disc));  // the near root, without cancellation
+}
+
 /// A unit direction from `d`, or false for a zero or non-finite one. Every cast normalises through
 /// this, so that the world's cast and a single collider's give identical answers.
 bool UnitDirection(const Vector3& d, Vector3& out);
@@ -54,7 +68,9 @@ struct ShapeHit {
 /// Exact hit of the world ray (origin `o`, unit direction `d`) with 0 <= t <= tMax.
 bool CastShape(const ShapeData& shape, const Vector3& o, const Vector3& d, float tMax, ShapeHit& hit);
 
-/// Writes the public hit record for a hit on `collider`.
-void CompleteHit(Collider& collider, const ShapeHit& sh, const Vector3& o, const Vector3& d, RaycastHit& out);
+/// Writes the public hit record for a hit on `collider`. `mayHaveBody` false skips the search for a
+/// rigid body (the world knows it has none: every body above an active collider is registered).
+void CompleteHit(Collider& collider, const ShapeHit& sh, const Vector3& o, const Vector3& d, RaycastHit& out,
+                 bool mayHaveBody = true);
 
 }  // namespace engine::physics_detail

@@ -56,12 +56,10 @@ struct MeshHit {
 
 class MeshBvh {
 public:
-    struct Node {
-        float min[3];
-        std::uint32_t first;  // leaf: first triangle slot; inner node: index of the left child
-        float max[3];
-        std::uint32_t count;  // leaf: number of triangles; 0 for an inner node (right = left + 1)
-    };
+    MeshBvh();
+    ~MeshBvh();
+    MeshBvh(const MeshBvh&) = delete;
+    MeshBvh& operator=(const MeshBvh&) = delete;
 
     /// Builds a tree over the triangles of `mesh` (positions and indices); triangles with an index
     /// out of range are left out.
@@ -72,34 +70,25 @@ public:
 
     /// Box around the triangles in mesh space (zero at the origin when there are none).
     const Bounds& LocalBounds() const { return bounds_; }
-    std::size_t TriangleCount() const { return triangleIds_.size(); }
-    std::size_t NodeCount() const { return nodes_.size(); }
-    /// Deepest leaf (root = 0).
-    int Depth() const { return depth_; }
+    std::size_t TriangleCount() const { return triangleCount_; }
+    /// Nodes of the tree (each holds up to four children).
+    std::size_t NodeCount() const;
+    /// Deepest node level (root = 0).
+    int Depth() const;
     /// Version() of the mesh the tree was built from.
     std::uint64_t MeshVersion() const { return meshVersion_; }
 
     /// Nearest front-face hit with 0 <= t <= tMax; `hit` is written only on a hit.
     bool Raycast(const WatertightRay& ray, float tMax, MeshHit& hit) const;
-    /// The same answer by testing every triangle (reference for tests and benchmarks).
+    /// The same answer by testing every triangle one by one (reference for tests and benchmarks).
     bool RaycastBruteForce(const WatertightRay& ray, float tMax, MeshHit& hit) const;
 
-    const std::vector<Node>& Nodes() const { return nodes_; }
-
 private:
-    struct Triangle {
-        float v[9];  // a, b, c
-    };
-    bool LeafHit(const WatertightRay& ray, const Node& leaf, float& tMax, TriangleHit& best,
-                 std::uint32_t& bestSlot) const;
-    void FillHit(std::uint32_t slot, const TriangleHit& th, MeshHit& hit) const;
-
-    std::vector<Node> nodes_;
-    std::vector<Triangle> triangles_;           // in leaf order
-    std::vector<std::uint32_t> triangleIds_;    // mesh triangle index of each slot
+    struct Data;  // the tree and the triangles in leaf order (mesh_bvh.cpp)
+    std::unique_ptr<Data> data_;
     Bounds bounds_;
+    std::size_t triangleCount_ = 0;
     std::uint64_t meshVersion_ = 0;
-    int depth_ = 0;
 };
 
 }  // namespace engine

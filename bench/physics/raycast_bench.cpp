@@ -1,0 +1,279 @@
+// Ray-cast throughput of the engine against a brute-force loop over the same data.
+//
+//   mesh:    a closed, lumpy mesh of 20,480 triangles on a moved, turned and scaled object;
+//            100,000 random rays from around it toward points inside its bounds.
+//   spheres: 750 small sphere colliders spread over a body-sized shell (foam bubbles); fans of 9
+//            rays (a water tube's spray) toward random spots on the shell.
+// The brute force runs the same exact tests (watertight triangle test in the mesh's local space;
+// the ray/sphere test on every sphere) without any tree. Both answers are compared on the rays
+// the brute force casts; differences are reported on stderr. Each figure is the best of several
+// passes on one thread.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/physics/mesh_bvh.h"
+#include "engine/physics/physics.h"
+#include "engine/render/mesh.h"
+
+namespace {
+
+using engine::Vector3;
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+// Icosahedron subdivided `levels` times, pushed out by smooth lumps; front faces outward.
+std::shared_ptr<engine::Mesh> LumpyMesh(int levels) {
+    auto m = std::make_shared<engine::Mesh>();
+    const float g = (1.0f + std::sqrt(5.0f)) / 2.0f;
+    const Vector3 base[12] = {{-1, g, 0}, {1, g, 0}, {-1, -g, 0}, {1, -g, 0}, {0, -1, g}, {0, 1, g},
+                              {0, -1, -g}, {0, 1, -g}, {g, 0, -1}, {g, 0, 1}, {-g, 0, -1}, {-g, 0, 1}};
+    for (const Vector3& v : base) m->positions.push_back(glm::normalize(v));
+    m->indices = {0, 11, 5, 0, 5, 1,  0, 1, 7,   0, 7, 10, 0, 10, 11, 1, 5, 9, 5, 11, 4,  11, 10, 2,
+                  10, 7, 6, 7, 1, 8,  3, 9, 4,   3, 4, 2,  3, 2, 6,   3, 6, 8, 3, 8, 9,   4, 9, 5,
+                  2, 4, 11, 6, 2, 10, 8, 6, 7,   9, 8, 1};
+    for (int l = 0; l < levels; ++l) {
+        std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> mid;
+        auto midpoint = [&](std::uint32_t a, std::uint32_t b) {
+            const auto key = std::minmax(a, b);
+            const auto it = mid.find(key);
+            if (it != mid.end()) return it->second;
+            m->positions.push_back(glm::normalize(m->positions[a] + m->positions[b]));
+            const auto i = static_cast<std::uint32_t>(m->positions.size() - 1);
+            mid.emplace(key, i);
+            return i;
+        };
+        std::vector<std::uint32_t> next;
+        for (std::size_t t = 0; t < m->indices.size(); t += 3) {
+            const std::uint32_t a = m->indices[t], b = m->indices[t + 1], c = m->indices[t + 2];
+            const std::uint32_t ab = midpoint(a, b), bc = midpoint(b, c), ca = midpoint(c, a);
+            next.insert(next.end(), {a, ab, ca, b, bc, ab, c, ca, bc, ab, bc, ca});
+        }
+        m->indices = std::move(next);
+    }
+    for (std::size_t t = 0; t < m->indices.size(); t += 3) {
+        const Vector3 a = m->positions[m->indices[t]], b = m->positions[m->indices[t + 1]],
+                      c = m->positions[m->indices[t + 2]];
+        if (glm::dot(glm::cross(b - a, c - a), a + b + c) < 0) std::swap(m->indices[t + 1], m->indices[t + 2]);
+    }
+    for (Vector3& p : m->positions) {
+        const float bump = 0.12f * std::sin(7 * p.x + 0.3f) * std::sin(6 * p.y + 1) * std::sin(5 * p.z + 2) +
+                           0.05f * std::sin(19 * p.x) * std::sin(17 * p.y + 0.5f);
+        p *= 1.0f + bump;
+    }
+    m->RecalculateBounds();
+    return m;
+}
+
+Vector3 RandomUnit(std::mt19937& rng) {
+    std::normal_distribution<float> n(0.0f, 1.0f);
+    for (;;) {
+        const Vector3 v(n(rng), n(rng), n(rng));
+        const float len = glm::length(v);
+        if (len > 1e-3f) return v / len;
+    }
+}
+
+// The unit direction the engine casts along (it normalises once more unless the length is exactly 1).
+Vector3 UnitAsCast(const Vector3& d) {
+    const float len2 = glm::dot(d, d);
+    return len2 == 1.0f ? d : d / std::sqrt(len2);
+}
+
+// Best rays per second of `pass` (which casts `rays` rays) over passes lasting at least `minTime`.
+template <class F>
+double BestRate(std::size_t rays, double minTime, F&& pass) {
+    double best = 0;
+    double spent = 0;
+    int passes = 0;
+    while (passes < 3 || spent < minTime) {
+        const auto t0 = Clock::now();
+        pass();
+        const double s = Seconds(t0, Clock::now());
+        spent += s;
+        ++passes;
+        best = std::max(best, static_cast<double>(rays) / s);
+    }
+    return best;
+}
+
+volatile float g_sink = 0;
+
+void MeshBench() {
+    engine::World world;
+    auto mesh = LumpyMesh(5);
+    engine::GameObject* go = engine::GameObject::Create("model");
+    go->transform().SetPosition({0.5f, 1.0f, -2.0f});
+    go->transform().SetEulerAngles({20, 35, 5});
+    go->transform().SetLocalScale(Vector3(1.5f));
+    auto* collider = go->AddComponent<engine::MeshCollider>();
+    collider->SetSharedMesh(mesh);
+
+    const engine::Matrix4x4 m = go->transform().LocalToWorldMatrix();
+    const engine::Bounds local = mesh->GetBounds();
+    std::mt19937 rng(42);
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    std::vector<engine::Ray> rays;
+    constexpr std::size_t kRays = 100000;
+    for (std::size_t i = 0; i < kRays; ++i) {
+        const Vector3 target = engine::math::MultiplyPoint(m, local.center + local.extents * Vector3(u(rng), u(rng), u(rng)));
+        const Vector3 origin = go->transform().Position() + RandomUnit(rng) * 5.0f;
+        rays.emplace_back(origin, target - origin);
+    }
+
+    engine::RaycastHit hit;
+    engine::Physics::Raycast(rays[0], hit);  // first cast builds the collider tree
+    std::size_t hits = 0;
+    const double engineRate = BestRate(rays.size(), 1.0, [&] {
+        hits = 0;
+        float sum = 0;
+        for (const engine::Ray& r : rays)
+            if (engine::Physics::Raycast(r, hit)) {
+                ++hits;
+                sum += hit.distance;
+            }
+        g_sink = sum;
+    });
+
+    // Brute force: the same move into mesh space and the same exact triangle test, on every
+    // triangle.
+    const glm::mat3 toLocal = glm::inverse(glm::mat3(m));
+    const Vector3 toLocalOffset = -(toLocal * Vector3(m[3]));
+    std::vector<Vector3> tris;
+    for (std::size_t t = 0; t < mesh->indices.size(); ++t) tris.push_back(mesh->positions[mesh->indices[t]]);
+    constexpr std::size_t kBruteRays = 1500;
+    std::vector<float> bruteDistance(kBruteRays);
+    const double bruteRate = BestRate(kBruteRays, 1.0, [&] {
+        for (std::size_t i = 0; i < kBruteRays; ++i) {
+            const engine::WatertightRay wr(toLocal * rays[i].origin + toLocalOffset, toLocal * UnitAsCast(rays[i].direction));
+            float best = std::numeric_limits<float>::infinity();
+            for (std::size_t t = 0; t < tris.size(); t += 3) {
+                engine::TriangleHit th;
+                if (engine::IntersectTriangle(wr, tris[t], tris[t + 1], tris[t + 2], best, th)) best = th.t;
+            }
+            bruteDistance[i] = best;
+        }
+    });
+    int differences = 0;
+    float worst = 0;
+    for (std::size_t i = 0; i < kBruteRays; ++i) {
+        const bool found = engine::Physics::Raycast(rays[i], hit);
+        const bool bruteFound = !std::isinf(bruteDistance[i]);
+        if (found != bruteFound || (found && hit.distance != bruteDistance[i])) ++differences;
+        if (found && bruteFound) worst = std::max(worst, std::fabs(hit.distance - bruteDistance[i]));
+    }
+    std::fprintf(stderr,
+                 "mesh: %zu triangles, tree depth %d, %zu of %zu rays hit; %d differences from brute force on %zu rays "
+                 "(largest distance difference %g)\n",
+                 mesh->TriangleCount(), collider->Bvh()->Depth(), hits, rays.size(), differences, kBruteRays,
+                 static_cast<double>(worst));
+    std::printf("mesh: engine %.0f rays/s, brute force %.0f rays/s, ratio %.1f\n", engineRate, bruteRate,
+                engineRate / bruteRate);
+}
+
+// The ray/sphere test the colliders use, on plain world-space data.
+bool SphereHit(const Vector3& o, const Vector3& d, const Vector3& c, float r, float& t) {
+    const Vector3 oc = o - c;
+    const float b = glm::dot(oc, d);
+    const float cc = glm::dot(oc, oc) - r * r;
+    if (cc < 0.0f || b >= 0.0f) return false;
+    const Vector3 l = oc - d * b;
+    const float disc = r * r - glm::dot(l, l);
+    if (disc < 0.0f) return false;
+    t = cc / (-b + std::sqrt(disc));
+    return true;
+}
+
+void SphereBench() {
+    engine::World world;
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> u01(0.0f, 1.0f);
+    // Bubbles on a horse-sized ellipsoidal shell, 2.4 x 1.2 x 0.8 units.
+    const Vector3 shell(1.2f, 0.6f, 0.4f);
+    struct Bubble {
+        Vector3 centre;
+        float radius;
+    };
+    std::vector<Bubble> bubbles;
+    for (int i = 0; i < 750; ++i) {
+        engine::GameObject* go = engine::GameObject::Create("bubble");
+        const Vector3 at = RandomUnit(rng) * shell;
+        const float scale = 0.5f + 0.5f * u01(rng);
+        go->transform().SetPosition(at);
+        go->transform().SetLocalScale(Vector3(scale));
+        auto* s = go->AddComponent<engine::SphereCollider>();
+        s->SetRadius(0.06f);
+        bubbles.push_back({at, 0.06f * scale});
+    }
+
+    // Fans of 9 rays, 3 degrees apart, from a nozzle 1.5 units off the shell toward a spot on it.
+    constexpr int kFans = 20000;
+    constexpr int kFan = 9;
+    std::vector<engine::Ray> rays;
+    for (int f = 0; f < kFans; ++f) {
+        const Vector3 spot = RandomUnit(rng) * shell;
+        const Vector3 nozzle = spot + glm::normalize(spot + RandomUnit(rng) * 0.3f) * 1.5f;
+        const Vector3 forward = glm::normalize(spot - nozzle);
+        const Vector3 side = glm::normalize(glm::cross(forward, Vector3(0, 1, 0.1f)));
+        for (int k = 0; k < kFan; ++k) {
+            const float angle = static_cast<float>(k - kFan / 2) * 3.0f * engine::math::kDeg2Rad;
+            rays.emplace_back(nozzle, forward * std::cos(angle) + side * std::sin(angle));
+        }
+    }
+
+    engine::RaycastHit hit;
+    engine::Physics::Raycast(rays[0], hit);
+    std::size_t hits = 0;
+    const double engineRate = BestRate(rays.size(), 1.0, [&] {
+        hits = 0;
+        float sum = 0;
+        for (const engine::Ray& r : rays)
+            if (engine::Physics::Raycast(r, hit)) {
+                ++hits;
+                sum += hit.distance;
+            }
+        g_sink = sum;
+    });
+
+    constexpr std::size_t kBruteRays = 18000;
+    std::vector<float> bruteDistance(kBruteRays);
+    const double bruteRate = BestRate(kBruteRays, 1.0, [&] {
+        for (std::size_t i = 0; i < kBruteRays; ++i) {
+            float best = std::numeric_limits<float>::infinity();
+            const Vector3 o = rays[i].origin;
+            const Vector3 d = UnitAsCast(rays[i].direction);
+            for (const Bubble& b : bubbles) {
+                float t;
+                if (SphereHit(o, d, b.centre, b.radius, t) && t < best) best = t;
+            }
+            bruteDistance[i] = best;
+        }
+    });
+    int differences = 0;
+    for (std::size_t i = 0; i < kBruteRays; ++i) {
+        const bool found = engine::Physics::Raycast(rays[i], hit);
+        const bool bruteFound = !std::isinf(bruteDistance[i]);
+        if (found != bruteFound || (found && hit.distance != bruteDistance[i])) ++differences;
+    }
+    std::fprintf(stderr, "spheres: %zu spheres, %zu of %zu rays hit; %d differences from brute force on %zu rays\n",
+                 bubbles.size(), hits, rays.size(), differences, kBruteRays);
+    std::printf("spheres: engine %.0f rays/s, brute force %.0f rays/s, ratio %.1f\n", engineRate, bruteRate,
+                engineRate / bruteRate);
+}
+
+}  // namespace
+
+int main() {
+    MeshBench();
+    SphereBench();
+    return 0;
+}
