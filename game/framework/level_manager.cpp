@@ -1,0 +1,123 @@
+#include "game/framework/level_manager.h"
+
+#include <string>
+
+#include "engine/assets/template.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/scene.h"
+#include "engine/core/world.h"
+#include "engine/render/material.h"
+#include "engine/services/key_value_store.h"
+#include "game/framework/sky.h"
+
+void Level::Describe(engine::TypeInfo<Level>& t) {
+    t.Field("LevelPrefab", &Level::LevelPrefab);
+    t.Field("SkyboxMaterial", &Level::SkyboxMaterial);
+}
+
+void LevelList::Describe(engine::TypeInfo<LevelList>& t) { t.Field("Levels", &LevelList::Levels); }
+
+LevelManager::LevelManager() { _default.Reset(this); }
+
+void LevelManager::Describe(engine::TypeInfo<LevelManager>& t) {
+    t.Field("editorMode", &LevelManager::editorMode);
+    t.Field("CurrentLevelIndex", &LevelManager::CurrentLevelIndex);
+    t.Field("Levels", &LevelManager::Levels);
+    t.Property("levelList", &LevelManager::SetLevelList);
+}
+
+void LevelManager::SetLevelList(std::shared_ptr<LevelList> list) {
+    if (list) Levels = list->Levels;
+}
+
+// The store of this manager's own world, also while the world is being torn down.
+static engine::KeyValueStore& StoreOf(const engine::Component& c) {
+    return c.gameObject().scene().world().Service<engine::PrefsService>().Store();
+}
+
+int LevelManager::StoredLevelCount() const { return StoreOf(*this).GetInt(PREFS_KEY_LEVEL_ID, 0); }
+
+int LevelManager::CurrentLevelCount() const { return StoredLevelCount() + 1; }
+
+void LevelManager::Awake() {
+    gameObject().scene().world().SetTargetFrameRate(60);
+    editorMode = false;
+    SelectLevel(StoreOf(*this).GetInt(PREFS_KEY_LAST_INDEX, 0), true);
+}
+
+void LevelManager::OnDestroy() { SaveLastIndex(); }
+
+void LevelManager::OnApplicationQuit() { SaveLastIndex(); }
+
+void LevelManager::SaveLastIndex() { StoreOf(*this).SetInt(PREFS_KEY_LAST_INDEX, CurrentLevelIndex); }
+
+int LevelManager::GetCorrectedIndex(int levelIndex) const {
+    const int count = static_cast<int>(Levels.size());
+    if (editorMode) return levelIndex >= 1 && levelIndex <= count - 1 ? levelIndex : 0;
+
+    const int n = StoredLevelCount();
+    if (n <= count - 1) return n;
+    if (count < 2) return engine::Random::Range(0, count);
+    // Past the list: uniform over every entry but the one being left. One draw over the others
+    // (shifted past the current index) rather than redrawing until it differs, so the selection
+    // always ends whatever the generator yields.
+    if (CurrentLevelIndex < 0 || CurrentLevelIndex >= count) return engine::Random::Range(0, count);
+    const int r = engine::Random::Range(0, count - 1);
+    return r >= CurrentLevelIndex ? r + 1 : r;
+}
+
+void LevelManager::SelectLevel(int levelIndex, bool indexCheck) {
+    const int count = static_cast<int>(Levels.size());
+    if (count == 0) {
+        engine::Log::Warning("LevelManager: the level list is empty; no level is instantiated");
+        return;
+    }
+    if (indexCheck) levelIndex = GetCorrectedIndex(levelIndex);
+    if (levelIndex < 0 || levelIndex >= count) {
+        engine::Log::Warning("LevelManager: there is no level " + std::to_string(levelIndex) + " in a list of " +
+                             std::to_string(count) + "; the current level stays");
+        return;
+    }
+    const Level& level = Levels[static_cast<std::size_t>(levelIndex)];
+    if (!level.LevelPrefab) {
+        engine::Log::Info("<color=red>There is no prefab attached!</color>");
+        return;
+    }
+    // A copy: instantiating may run code that edits the list.
+    const Level chosen = level;
+    SelLevelParams(chosen);
+    CurrentLevelIndex = levelIndex;
+}
+
+void LevelManager::NextLevel() {
+    if (!editorMode) StoreOf(*this).SetInt(PREFS_KEY_LEVEL_ID, StoredLevelCount() + 1);
+    SelectLevel(CurrentLevelIndex + 1, true);
+}
+
+void LevelManager::RestartLevel() { SelectLevel(CurrentLevelIndex, false); }
+
+void LevelManager::PrevLevel() { SelectLevel(CurrentLevelIndex - 1, true); }
+
+void LevelManager::ClearListAtIndex(int levelIndex) {
+    if (levelIndex < 0 || levelIndex >= static_cast<int>(Levels.size())) return;
+    Levels[static_cast<std::size_t>(levelIndex)].LevelPrefab.reset();
+}
+
+void LevelManager::StartLevel() {
+    if (OnLevelStarted) OnLevelStarted();
+}
+
+void LevelManager::SelLevelParams(const Level& level) {
+    ClearChilds();
+    engine::Instantiate(level.LevelPrefab, &transform());
+    if (level.SkyboxMaterial) gameObject().scene().world().Service<Sky>().SetMaterial(level.SkyboxMaterial);
+}
+
+void LevelManager::ClearChilds() {
+    // At once, not at the end of the frame: the old stage must be gone before the new one is
+    // created (the stage controller is found again through its Default).
+    const std::vector<engine::Transform*> children = transform().Children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) engine::DestroyImmediate(&(*it)->gameObject());
+}
