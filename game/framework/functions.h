@@ -102,4 +102,8 @@ public:
         engine::Transform* nearest = FindNearest(obj, candidates, excluded);
         return nearest ? nearest->gameObject().template GetComponent<T>() : nullptr;
     }
+
+private:
+    static engine::Transform* Nearest(const engine::Vector3& pointFrom, const std::vector<engine::Transform*>& objects,
+                                      const std::vector<const engine::Transform*>& excluded);
 };
