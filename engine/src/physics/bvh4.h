@@ -10,9 +10,13 @@
 
 #include "bvh_build.h"
 
-#if defined(__SSE2__)
+// SSE where the target has it (x86-64 always; the web build with -msimd128 -msse2); otherwise,
+// or with STABLEHAND_PHYSICS_NO_SIMD defined, the portable loops, which give the same answers.
+#if defined(__SSE2__) && !defined(STABLEHAND_PHYSICS_NO_SIMD)
 #include <emmintrin.h>
 #define STABLEHAND_PHYSICS_SSE 1
+#else
+#define STABLEHAND_PHYSICS_SSE 0
 #endif
 
 namespace engine::physics_detail {

@@ -138,8 +138,8 @@ private:
             const float scale = static_cast<float>(kBins) / (cbounds.hi[bestAxis] - cbounds.lo[bestAxis]);
             const float origin = cbounds.lo[bestAxis];
             const int axis = bestAxis;
-            auto first = result_.order.begin() + begin;
-            auto last = result_.order.begin() + end;
+            auto first = result_.order.begin() + static_cast<std::ptrdiff_t>(begin);
+            auto last = result_.order.begin() + static_cast<std::ptrdiff_t>(end);
             auto split = std::partition(first, last, [&](std::uint32_t p) {
                 return BinOf(centroid_[p].v[axis], origin, scale) <= bestBin;
             });

@@ -29,15 +29,54 @@ constexpr std::size_t kMaxLoose = 8;
 // A refit tree whose cost grew beyond this factor of its cost when built is rebuilt.
 constexpr float kWornOut = 1.6f;
 
-// What a leaf entry holds for its collider: a simple sphere inline (radius >= 0), or a pointer to
-// look at the slot (kGeneral), or nothing (kDead: the collider left; freed at the next rebuild).
+// The colliders of a leaf, four to a packet. A lane holds a simple sphere inline (radius >= 0), or
+// sends the cast to its slot (kGeneral), or nothing (kDead: no collider, or one that left and is
+// freed at the next rebuild).
 constexpr float kGeneral = -1.0f;
 constexpr float kDead = -2.0f;
-struct LeafEntry {
-    Vector3 centre{0};
-    float radius = kDead;
-    std::uint32_t slot = kNone;
+struct alignas(16) ColliderPacket {
+    float cx[4], cy[4], cz[4];
+    float r[4];
+    std::uint32_t slot[4];
 };
+
+// Nearest t of the unit-direction ray with each lane's sphere, from outside only; bit i of the
+// result is set when lane i is hit within tMax. The same operations, in the same order, as
+// SphereDistance, so the answer is the one a single collider's cast gives.
+inline unsigned SpherePacketHits(const ColliderPacket& p, const Vector3& o, const Vector3& d, float tMax, float t[4]) {
+#if STABLEHAND_PHYSICS_SSE
+    const __m128 ocx = _mm_sub_ps(_mm_set1_ps(o.x), _mm_load_ps(p.cx));
+    const __m128 ocy = _mm_sub_ps(_mm_set1_ps(o.y), _mm_load_ps(p.cy));
+    const __m128 ocz = _mm_sub_ps(_mm_set1_ps(o.z), _mm_load_ps(p.cz));
+    const __m128 dx = _mm_set1_ps(d.x), dy = _mm_set1_ps(d.y), dz = _mm_set1_ps(d.z);
+    const __m128 r = _mm_load_ps(p.r);
+    const __m128 r2 = _mm_mul_ps(r, r);
+    const __m128 b = _mm_add_ps(_mm_add_ps(_mm_mul_ps(ocx, dx), _mm_mul_ps(ocy, dy)), _mm_mul_ps(ocz, dz));
+    const __m128 cc =
+        _mm_sub_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(ocx, ocx), _mm_mul_ps(ocy, ocy)), _mm_mul_ps(ocz, ocz)), r2);
+    const __m128 lx = _mm_sub_ps(ocx, _mm_mul_ps(dx, b));
+    const __m128 ly = _mm_sub_ps(ocy, _mm_mul_ps(dy, b));
+    const __m128 lz = _mm_sub_ps(ocz, _mm_mul_ps(dz, b));
+    const __m128 disc =
+        _mm_sub_ps(r2, _mm_add_ps(_mm_add_ps(_mm_mul_ps(lx, lx), _mm_mul_ps(ly, ly)), _mm_mul_ps(lz, lz)));
+    const __m128 zero = _mm_setzero_ps();
+    __m128 ok = _mm_and_ps(_mm_cmpge_ps(r, zero), _mm_cmpge_ps(cc, zero));
+    ok = _mm_and_ps(ok, _mm_and_ps(_mm_cmplt_ps(b, zero), _mm_cmpge_ps(disc, zero)));
+    if (_mm_movemask_ps(ok) == 0) return 0;
+    const __m128 tt = _mm_div_ps(cc, _mm_add_ps(_mm_sub_ps(zero, b), _mm_sqrt_ps(_mm_max_ps(disc, zero))));
+    ok = _mm_and_ps(ok, _mm_cmple_ps(tt, _mm_set1_ps(tMax)));
+    _mm_storeu_ps(t, tt);
+    return static_cast<unsigned>(_mm_movemask_ps(ok));
+#else
+    unsigned mask = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (!(p.r[i] >= 0.0f)) continue;
+        t[i] = physics_detail::SphereDistance(o, d, Vector3(p.cx[i], p.cy[i], p.cz[i]), p.r[i]);
+        if (t[i] >= 0.0f && t[i] <= tMax) mask |= 1u << i;
+    }
+    return mask;
+#endif
+}
 
 }  // namespace
 
@@ -46,15 +85,15 @@ struct PhysicsWorld::Colliders {
         Collider* collider = nullptr;  // nullptr: free, or retired (left but still in the tree)
         ShapeData shape;
         bool dirty = true;   // shape parameters changed since `shape` was prepared
-        std::uint32_t leaf = kNone;  // its entry in `leaves` while in the tree
+        std::uint32_t lane = kNone;  // packet * 4 + lane of its place in the tree, while in it
     };
 
     std::vector<Slot> slots;
     std::vector<std::uint32_t> freeSlots;
     std::vector<std::uint32_t> loose;      // live slots not in the tree
     std::vector<std::uint32_t> meshSlots;  // live mesh collider slots (their mesh may change)
-    physics_detail::Bvh4 tree;             // leaf lanes index `leaves`
-    std::vector<LeafEntry> leaves;
+    physics_detail::Bvh4 tree;             // leaf lanes: first packet and packet count
+    std::vector<ColliderPacket> packets;
     std::size_t live = 0;
     std::size_t retired = 0;
     std::uint64_t syncedChangeCount = 0;
@@ -75,7 +114,7 @@ struct PhysicsWorld::Colliders {
         Slot& slot = slots[s];
         slot.collider = &c;
         slot.dirty = true;
-        slot.leaf = kNone;
+        slot.lane = kNone;
         loose.push_back(s);
         if (c.Shape() == ColliderShape::Mesh) meshSlots.push_back(s);
         ++live;
@@ -90,8 +129,8 @@ struct PhysicsWorld::Colliders {
         slot.collider = nullptr;
         slot.shape.castable = false;
         --live;
-        if (slot.leaf != kNone) {
-            leaves[slot.leaf].radius = kDead;  // the tree still names it; freed at the next rebuild
+        if (slot.lane != kNone) {
+            packets[slot.lane / 4].r[slot.lane % 4] = kDead;  // the tree still names it; freed at the next rebuild
             ++retired;
         } else {
             std::erase(loose, s);
@@ -106,13 +145,16 @@ struct PhysicsWorld::Colliders {
     }
 
     void WriteLeaf(const Slot& slot) {
-        LeafEntry& e = leaves[slot.leaf];
+        ColliderPacket& p = packets[slot.lane / 4];
+        const std::uint32_t i = slot.lane % 4;
         const ShapeData& sh = slot.shape;
         if (sh.simpleSphere && sh.castable) {
-            e.centre = sh.worldCenter;
-            e.radius = sh.worldRadius;
+            p.cx[i] = sh.worldCenter.x;
+            p.cy[i] = sh.worldCenter.y;
+            p.cz[i] = sh.worldCenter.z;
+            p.r[i] = sh.worldRadius;
         } else {
-            e.radius = kGeneral;
+            p.r[i] = kGeneral;
         }
     }
 
@@ -135,7 +177,7 @@ struct PhysicsWorld::Colliders {
             if (!slot.dirty && m == slot.shape.matrix) continue;
             physics_detail::PrepareShape(*slot.collider, m, slot.shape);
             slot.dirty = false;
-            if (slot.leaf != kNone) {
+            if (slot.lane != kNone) {
                 WriteLeaf(slot);
                 treeMoved = true;
             }
@@ -154,8 +196,8 @@ struct PhysicsWorld::Colliders {
     void Rebuild() {
         for (std::uint32_t i = 0; i < slots.size(); ++i) {
             Slot& slot = slots[i];
-            if (!slot.collider && slot.leaf != kNone) freeSlots.push_back(i);
-            slot.leaf = kNone;
+            if (!slot.collider && slot.lane != kNone) freeSlots.push_back(i);
+            slot.lane = kNone;
         }
         retired = 0;
         std::vector<std::uint32_t> members;
@@ -168,18 +210,36 @@ struct PhysicsWorld::Colliders {
             hi.push_back(slots[i].shape.boundsMax);
         }
         physics_detail::BvhBuildSettings settings;
-        settings.maxLeafSize = 4;
+        settings.maxLeafSize = 4;       // one packet
         settings.traversalCost = 1.0f;
-        settings.primitiveCost = 0.4f;  // an inline sphere test is cheaper than a box visit
+        settings.primitiveCost = 0.3f;  // a packet tests four spheres for about the price of a box
         const physics_detail::BvhBuildResult built = physics_detail::BuildBvh(lo, hi, settings);
         tree = physics_detail::CollapseToBvh4(built.nodes);
-        leaves.assign(built.order.size(), LeafEntry{});
-        for (std::size_t i = 0; i < built.order.size(); ++i) {
-            Slot& slot = slots[members[built.order[i]]];
-            slot.leaf = static_cast<std::uint32_t>(i);
-            leaves[i].slot = members[built.order[i]];
-            WriteLeaf(slot);
-        }
+        packets.clear();
+        for (physics_detail::Bvh4Node& node : tree.nodes)
+            for (int lane = 0; lane < 4; ++lane) {
+                if (node.count[lane] == 0) continue;
+                const auto first = static_cast<std::uint32_t>(node.child[lane]);
+                const std::uint32_t count = node.count[lane];
+                const auto firstPacket = static_cast<std::uint32_t>(packets.size());
+                for (std::uint32_t k = 0; k < count; ++k) {
+                    if (k % 4 == 0) {
+                        ColliderPacket empty{};
+                        for (int l = 0; l < 4; ++l) {
+                            empty.r[l] = kDead;
+                            empty.slot[l] = kNone;
+                        }
+                        packets.push_back(empty);
+                    }
+                    const std::uint32_t s = members[built.order[first + k]];
+                    const std::uint32_t at = (firstPacket + k / 4) * 4 + k % 4;
+                    packets[at / 4].slot[at % 4] = s;
+                    slots[s].lane = at;
+                    WriteLeaf(slots[s]);
+                }
+                node.child[lane] = static_cast<std::int32_t>(firstPacket);
+                node.count[lane] = static_cast<std::uint32_t>(packets.size()) - firstPacket;
+            }
         loose.clear();
         builtCost = physics_detail::TreeCost(tree);
         ++rebuilds;
@@ -191,13 +251,15 @@ struct PhysicsWorld::Colliders {
                 lo[k] = std::numeric_limits<float>::infinity();
                 hi[k] = -std::numeric_limits<float>::infinity();
             }
-            for (std::uint32_t i = first; i < first + count; ++i) {
-                const ShapeData& sh = slots[leaves[i].slot].shape;
-                for (int k = 0; k < 3; ++k) {
-                    lo[k] = std::min(lo[k], sh.boundsMin[k]);
-                    hi[k] = std::max(hi[k], sh.boundsMax[k]);
+            for (std::uint32_t p = first; p < first + count; ++p)
+                for (int l = 0; l < 4; ++l) {
+                    if (packets[p].slot[l] == kNone) continue;
+                    const ShapeData& sh = slots[packets[p].slot[l]].shape;
+                    for (int k = 0; k < 3; ++k) {
+                        lo[k] = std::min(lo[k], sh.boundsMin[k]);
+                        hi[k] = std::max(hi[k], sh.boundsMax[k]);
+                    }
                 }
-            }
         });
         ++refits;
     }
@@ -211,20 +273,25 @@ struct PhysicsWorld::Colliders {
             if (physics_detail::CastShape(slots[s].shape, o, d, tMax, sh)) hit(s, sh);
         }
         const BoxRay br(o, d, 0.0f);
-        const LeafEntry* entries = leaves.data();
+        const ColliderPacket* ps = packets.data();
         physics_detail::TraverseBvh4(tree, br, tMax, [&](std::uint32_t first, std::uint32_t count, float& limit) {
-            for (std::uint32_t i = first; i < first + count; ++i) {
-                const LeafEntry& e = entries[i];
-                if (e.radius >= 0.0f) {
-                    const float t = physics_detail::SphereDistance(o, d, e.centre, e.radius);
-                    if (t < 0.0f || t > limit) continue;
+            for (std::uint32_t p = first; p < first + count; ++p) {
+                const ColliderPacket& packet = ps[p];
+                float t[4];
+                for (unsigned hits = SpherePacketHits(packet, o, d, limit, t); hits;) {
+                    const int i = __builtin_ctz(hits);
+                    hits &= hits - 1;
+                    if (t[i] > limit) continue;  // a nearer lane of this packet came first
                     ShapeHit sh;
-                    sh.t = t;
-                    sh.normal = math::Normalized(o + d * t - e.centre);
-                    hit(e.slot, sh);
-                } else if (e.radius == kGeneral) {
+                    sh.t = t[i];
+                    sh.normal = Vector3(packet.cx[i], packet.cy[i], packet.cz[i]);
+                    sh.normalFromCentre = true;
+                    hit(packet.slot[i], sh);
+                }
+                for (int i = 0; i < 4; ++i) {
+                    if (packet.r[i] != kGeneral) continue;
                     ShapeHit sh;
-                    if (physics_detail::CastShape(slots[e.slot].shape, o, d, limit, sh)) hit(e.slot, sh);
+                    if (physics_detail::CastShape(slots[packet.slot[i]].shape, o, d, limit, sh)) hit(packet.slot[i], sh);
                 }
             }
         });

@@ -161,7 +161,8 @@ bool CastShape(const ShapeData& s, const Vector3& o, const Vector3& d, float tMa
                 t = SphereDistance(o, d, s.worldCenter, s.worldRadius);
                 if (t < 0.0f || t > tMax) return false;
                 hit.t = t;
-                hit.normal = math::Normalized(o + d * t - s.worldCenter);
+                hit.normal = s.worldCenter;
+                hit.normalFromCentre = true;
                 return true;
             }
             const Vector3 lo = s.toLocal * o + s.toLocalOffset;
@@ -205,7 +206,7 @@ void CompleteHit(Collider& collider, const ShapeHit& sh, const Vector3& o, const
                  bool mayHaveBody) {
     out = RaycastHit{};
     out.point = o + d * sh.t;
-    out.normal = sh.normal;
+    out.normal = sh.normalFromCentre ? math::Normalized(out.point - sh.normal) : sh.normal;
     out.distance = sh.t;
     out.collider = &collider;
     out.transform = &collider.transform();

@@ -60,7 +60,8 @@ void PrepareShape(const Collider& collider, const Matrix4x4& localToWorld, Shape
 
 struct ShapeHit {
     float t = 0;
-    Vector3 normal{0};  // world, unit
+    Vector3 normal{0};  // world, unit; the sphere's centre while `normalFromCentre`
+    bool normalFromCentre = false;  // a sphere hit whose normal is worked out only if it is kept
     int triangle = -1;
     Vector3 barycentric{0};
 };

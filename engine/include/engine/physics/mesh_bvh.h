@@ -1,16 +1,18 @@
 // engine/physics/mesh_bvh.h — a bounding-volume hierarchy over a mesh's triangles, and the
 // watertight ray/triangle test it uses.
 //
-// Built once per mesh (and data version) with binned surface-area splits; read-only afterwards,
-// so one tree is shared by every collider on the mesh (ForMesh keeps a cache of the live ones).
-// Casts run in the mesh's local space, visit the nearer child first and stop descending once a
-// node lies beyond the nearest hit so far.
+// Built once per mesh (and data version) with binned surface-area splits, then collapsed to four
+// children per node and four triangles per leaf packet, tested side by side (SSE where the target
+// has it). Read-only afterwards, so one tree is shared by every collider on the mesh (ForMesh
+// keeps a cache of the live ones). Casts run in the mesh's local space, visit the nearest child
+// first and skip every node beyond the nearest hit so far.
 //
 // Watertight: the ray/triangle test shears and permutes space so that the ray runs along the
 // dominant axis, and decides inside/outside with 2D edge functions that are evaluated identically
 // for the two triangles sharing an edge (and recomputed in double precision when one is exactly
-// 0), while box tests widen their far distance by the float rounding bound. A ray aimed exactly at
-// a vertex or an edge of a closed mesh therefore always hits a triangle there.
+// 0); box tests widen their far distance by the float rounding bound and the boxes by the triangle
+// test's own rounding. A ray aimed exactly at a vertex or an edge of a closed mesh therefore
+// always hits a triangle there.
 #pragma once
 
 #include <cstdint>

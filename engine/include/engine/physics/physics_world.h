@@ -1,9 +1,10 @@
 // engine/physics/physics_world.h — the physics of one World: its colliders, bodies and casts.
 //
 // A WorldService (world.Service<PhysicsWorld>()), created the first time a collider or body of the
-// world is enabled. It keeps the registered colliders in a bounding-volume tree over their world
-// bounds; the tree is brought up to date lazily, at the next cast after something changed
-// (a transform anywhere, a shape parameter, a collider joining or leaving): a move refits it, many
+// world is enabled. It keeps the registered colliders in a 4-wide bounding-volume tree over their
+// world bounds, with spheres stored in the leaves and tested four at a time; the tree is brought
+// up to date lazily, at the next cast after something changed (any transform, a shape parameter,
+// a collider joining or leaving): a move refits it, new colliders wait in a short list, and many
 // joins or leaves or a worn-out refit rebuild it. Casts therefore always see the current poses.
 // It adds a FixedStep hook that integrates the registered rigid bodies once per fixed step, after
 // FixedUpdate.
