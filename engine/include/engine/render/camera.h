@@ -24,6 +24,9 @@
 
 namespace engine {
 
+template <class T>
+class TypeInfo;
+
 class Camera : public Behaviour {
 public:
     Camera() = default;
@@ -85,6 +88,10 @@ public:
 
     /// The view frustum in world space.
     Frustum ViewFrustum() const;
+
+    /// Content fields "fieldOfView", "near", "far", "isMain", "backgroundColor"
+    /// (render/content_types.cpp).
+    static void Describe(TypeInfo<Camera>& t);
 
 protected:
     void OnEnable() override;

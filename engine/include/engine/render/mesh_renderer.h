@@ -16,6 +16,9 @@
 
 namespace engine {
 
+template <class T>
+class TypeInfo;
+
 class MeshRenderer : public Component {
 public:
     MeshRenderer() = default;
@@ -42,6 +45,9 @@ public:
     /// The mesh's bounds carried through the object's local-to-world matrix: the box around the
     /// transformed box. Without a mesh, an empty box at the object's position.
     Bounds WorldBounds() const;
+
+    /// Content fields "mesh", "material": asset references (render/content_types.cpp).
+    static void Describe(TypeInfo<MeshRenderer>& t);
 
 private:
     std::shared_ptr<engine::Mesh> mesh_;

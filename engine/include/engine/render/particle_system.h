@@ -18,12 +18,18 @@
 
 namespace engine {
 
+template <class T>
+class TypeInfo;
+
 /// A number of particles emitted at once, `time` seconds after the start of each cycle.
 struct ParticleBurst {
     float time = 0.0f;
     int count = 30;
     int cycles = 1;          // repetitions; 0 repeats for as long as the system plays
     float interval = 0.01f;  // seconds between repetitions
+
+    /// Content fields: the members above (render/content_types.cpp).
+    static void Describe(TypeInfo<ParticleBurst>& t);
 };
 
 /// A piecewise-linear curve over normalised life 0..1; with no keys it reads 1 everywhere.
@@ -31,10 +37,13 @@ struct ParticleCurve {
     struct Key {
         float time = 0.0f;
         float value = 1.0f;
+        static void Describe(TypeInfo<Key>& t);
     };
     std::vector<Key> keys;  // by ascending time
     /// The value at `t` (clamped to the first and last keys).
     float Evaluate(float t) const;
+    /// Content: {"keys": [{"time": 0, "value": 1}, ...]} (render/content_types.cpp).
+    static void Describe(TypeInfo<ParticleCurve>& t);
 };
 
 /// A piecewise-linear colour ramp over normalised life 0..1; with no keys it reads white.
@@ -42,10 +51,13 @@ struct ParticleGradient {
     struct Key {
         float time = 0.0f;
         Color color = Color::White();
+        static void Describe(TypeInfo<Key>& t);
     };
     std::vector<Key> keys;  // by ascending time
     /// The colour at `t` (clamped to the first and last keys).
     Color Evaluate(float t) const;
+    /// Content: {"keys": [{"time": 0, "color": "#ffffff"}, ...]} (render/content_types.cpp).
+    static void Describe(TypeInfo<ParticleGradient>& t);
 };
 
 class ParticleSystem : public Component {
@@ -80,6 +92,10 @@ public:
     bool IsPlaying() const;
     /// Seconds of game time since Play, while playing; 0 otherwise.
     float PlayTime() const;
+
+    /// Content fields: every authored parameter above, by its member name
+    /// (render/content_types.cpp).
+    static void Describe(TypeInfo<ParticleSystem>& t);
 
 protected:
     void OnEnable() override;
