@@ -7,6 +7,9 @@
 
 namespace engine {
 
+template <class T>
+class TypeInfo;
+
 class BoxCollider final : public Collider {
 public:
     ColliderShape Shape() const override { return ColliderShape::Box; }
@@ -17,6 +20,9 @@ public:
     /// Full edge lengths in local units (default 1, 1, 1); negative values count as their magnitude.
     const Vector3& Size() const { return size_; }
     void SetSize(const Vector3& size);
+
+    /// Content fields "center", "size" (physics/content_types.cpp).
+    static void Describe(TypeInfo<BoxCollider>& t);
 
 private:
     Vector3 center_{0};

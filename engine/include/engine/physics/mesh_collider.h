@@ -17,6 +17,8 @@ namespace engine {
 
 class Mesh;
 class MeshBvh;
+template <class T>
+class TypeInfo;
 
 class MeshCollider final : public Collider {
 public:
@@ -28,6 +30,9 @@ public:
     void SetSharedMesh(std::shared_ptr<const Mesh> mesh);
     /// The BVH in use; nullptr without a mesh. Rebuilt first if the mesh's version changed.
     const std::shared_ptr<const MeshBvh>& Bvh() const;
+
+    /// Content field "mesh": a Mesh asset (physics/content_types.cpp).
+    static void Describe(TypeInfo<MeshCollider>& t);
 
 private:
     friend class PhysicsWorld;

@@ -13,6 +13,8 @@
 namespace engine {
 
 class PhysicsWorld;
+template <class T>
+class TypeInfo;
 
 /// How AddForce/AddTorque read their argument.
 enum class ForceMode {
@@ -66,6 +68,10 @@ public:
     /// One integration step of `dt` seconds under `gravity` (the PhysicsWorld calls this; does
     /// nothing on a kinematic body).
     void Integrate(float dt, const Vector3& gravity);
+
+    /// Content fields "mass", "kinematic", "useGravity", "velocity", "angularVelocity",
+    /// "drag", "angularDrag", "inertiaTensor" (physics/content_types.cpp).
+    static void Describe(TypeInfo<Rigidbody>& t);
 
 protected:
     void OnEnable() override;

@@ -9,6 +9,9 @@
 
 namespace engine {
 
+template <class T>
+class TypeInfo;
+
 class SphereCollider final : public Collider {
 public:
     ColliderShape Shape() const override { return ColliderShape::Sphere; }
@@ -19,6 +22,9 @@ public:
     /// Radius in local units (default 0.5); negative values count as their magnitude.
     float Radius() const { return radius_; }
     void SetRadius(float radius);
+
+    /// Content fields "center", "radius" (physics/content_types.cpp).
+    static void Describe(TypeInfo<SphereCollider>& t);
 
 private:
     Vector3 center_{0};

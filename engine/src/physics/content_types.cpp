@@ -1,0 +1,51 @@
+// Field descriptions of the physics components and their registration.
+//
+// Shape parameters go through the setters, so a collider built from content is in the same state
+// as one set up by code (and out-of-range values are corrected the same way).
+#include "engine/physics/content_types.h"
+
+#include "engine/assets/asset_database.h"
+#include "engine/assets/fields.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/mesh_collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/physics/sphere_collider.h"
+#include "engine/render/mesh.h"
+
+namespace engine {
+
+void SphereCollider::Describe(TypeInfo<SphereCollider>& t) {
+    t.Property("center", &SphereCollider::SetCenter);
+    t.Property("radius", &SphereCollider::SetRadius);
+}
+
+void BoxCollider::Describe(TypeInfo<BoxCollider>& t) {
+    t.Property("center", &BoxCollider::SetCenter);
+    t.Property("size", &BoxCollider::SetSize);
+}
+
+void MeshCollider::Describe(TypeInfo<MeshCollider>& t) {
+    // Through the setter: it fetches the mesh's shared BVH.
+    t.Property("mesh", &MeshCollider::SetSharedMesh);
+}
+
+void Rigidbody::Describe(TypeInfo<Rigidbody>& t) {
+    t.Property("mass", &Rigidbody::SetMass);
+    t.Property("kinematic", &Rigidbody::SetIsKinematic);
+    t.Property("useGravity", &Rigidbody::SetUseGravity);
+    t.Property("velocity", &Rigidbody::SetVelocity);
+    t.Property("angularVelocity", &Rigidbody::SetAngularVelocity);
+    t.Property("drag", &Rigidbody::SetDrag);
+    t.Property("angularDrag", &Rigidbody::SetAngularDrag);
+    t.Property("inertiaTensor", &Rigidbody::SetInertiaTensor);
+}
+
+void RegisterPhysicsContentTypes(AssetDatabase& db) {
+    ComponentRegistry& c = db.Components();
+    c.Register<SphereCollider>("SphereCollider");
+    c.Register<BoxCollider>("BoxCollider");
+    c.Register<MeshCollider>("MeshCollider");
+    c.Register<Rigidbody>("Rigidbody");
+}
+
+}  // namespace engine
