@@ -27,6 +27,8 @@
 namespace engine {
 
 class AudioSystem;
+template <class T>
+class TypeInfo;
 
 class AudioSource : public Behaviour {
 public:
@@ -65,6 +67,10 @@ public:
     float Time() const;
     /// Number of voices sounding: the clip (if it sounds) plus the one-shots.
     int VoiceCount() const;
+
+    /// Content fields "clip" (a Sound asset), "volume", "pitch", "loop", "playOnAwake", "mute"
+    /// (audio/content_types.cpp).
+    static void Describe(TypeInfo<AudioSource>& t);
 
 protected:
     void OnEnable() override;

@@ -27,6 +27,9 @@
 
 namespace engine {
 
+template <class T>
+class TypeInfo;
+
 enum class Waveform { Sine, Square, Saw, Triangle, WhiteNoise, PinkNoise, BrownNoise };
 /// How a glide moves between its two values: evenly, or evenly in octaves (sounds natural).
 enum class GlideCurve { Linear, Exponential };
@@ -40,6 +43,7 @@ struct SynthWobble {
     float depth = 0;   // tremolo: 0..1 of the volume taken away at the dip; vibrato: semitones either
                        // way; filter wobble: octaves either way
     WobbleShape shape = WobbleShape::Sine;
+    static void Describe(TypeInfo<SynthWobble>& t);
 };
 
 /// The volume shape of a layer over its duration. All times in seconds.
@@ -50,6 +54,7 @@ struct SynthEnvelope {
     float release = 0.05f;  // fade to silence, ending exactly at the layer's end
     float curve = 0.0f;     // 0: straight-line falls; higher: decay and release drop away faster at
                             // first, like a struck object ringing out (try 2..6)
+    static void Describe(TypeInfo<SynthEnvelope>& t);
 };
 
 struct SynthFilter {
@@ -58,6 +63,7 @@ struct SynthFilter {
     float cutoffEnd = 0;      // Hz; above 0: the cutoff glides (in octaves) to this by the layer's end
     float resonance = 0.707f; // band-pass only: sharpness (Q); higher is narrower and more ringing
     SynthWobble wobble;       // cutoff movement, depth in octaves
+    static void Describe(TypeInfo<SynthFilter>& t);
 };
 
 struct SynthLayer {
@@ -73,6 +79,7 @@ struct SynthLayer {
     SynthWobble tremolo;
     SynthWobble vibrato;
     std::vector<SynthFilter> filters;  // applied in order
+    static void Describe(TypeInfo<SynthLayer>& t);
 };
 
 struct SynthParams {
@@ -85,6 +92,9 @@ struct SynthParams {
     bool loop = false;          // made to repeat seamlessly: no envelopes, end cross-faded into start
     float loopCrossfade = 0.1f; // seconds of that cross-fade (at most half the length)
     std::vector<SynthLayer> layers;
+    /// Content fields: the members above by name; enums by their content names (below)
+    /// (audio/content_types.cpp).
+    static void Describe(TypeInfo<SynthParams>& t);
 };
 
 /// The samples of `params` (mono, round(length x sampleRate) of them, each within [-1, 1]).
