@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/assets/asset_database.h"
+#include "engine/content/engine_types.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/screen.h"
@@ -31,6 +32,7 @@ int RunHeadless(const Options& options) {
     engine::World world;
     world.SetScreenSize(options.width, options.height);
     auto& assets = world.Service<engine::AssetDatabase>();
+    engine::RegisterEngineContentTypes(assets);
     assets.SetContentRoot(ResolveContentDir(options));
 
     auto scene = assets.LoadScene(options.scene);
