@@ -7,7 +7,11 @@
 
 ProcessorDeferredOperation::ProcessorDeferredOperation() { _default.Reset(this); }
 
-void ProcessorDeferredOperation::Append(Item item) { items.push_back(std::make_unique<Item>(std::move(item))); }
+void ProcessorDeferredOperation::Append(Item item) {
+    auto slot = std::make_unique<Slot>();
+    slot->item = std::move(item);
+    items.push_back(std::move(slot));
+}
 
 void ProcessorDeferredOperation::Add(engine::Action<> action, bool triggerOnce, bool isUnscaledDelta,
                                      float triggerPeriod) {
@@ -30,44 +34,43 @@ void ProcessorDeferredOperation::Add(engine::Action<> action, bool triggerOnce, 
 }
 
 void ProcessorDeferredOperation::Remove(const engine::Action<>& action) {
-    auto it = std::find_if(items.begin(), items.end(), [&](const std::unique_ptr<Item>& i) { return i->action == action; });
+    auto it = std::find_if(items.begin(), items.end(),
+                           [&](const std::unique_ptr<Slot>& s) { return s->item.action == action; });
     if (it != items.end()) items.erase(it);
 }
 
 void ProcessorDeferredOperation::Update() {
     const float unscaled = engine::Time::UnscaledDeltaTime();
     const float scaled = engine::Time::DeltaTime();
+    const std::uint64_t pass = ++pass_;
     std::size_t i = 0;
     while (i < items.size()) {
-        Item* item = items[i].get();
-        if (item->curPeriodBuffer >= item->triggerPeriod && item->curFramesBuffer >= item->triggerPeriodFrames) {
-            item->curPeriodBuffer = 0;
-            item->curFramesBuffer = 0;
-            const engine::Action<> action = item->action;  // the action may remove its own item
-            bool failed = false;
-            try {
-                if (action) action();
-            } catch (const std::exception&) {
-                failed = true;
-            } catch (...) {
-                failed = true;
-            }
-            // The action may have added or removed items: find this one again.
-            auto at = std::find_if(items.begin(), items.end(), [&](const std::unique_ptr<Item>& p) { return p.get() == item; });
-            if (at == items.end()) {
-                i = std::min(i, items.size());  // removed by its own action: go on with what moved up
-                continue;
-            }
-            i = static_cast<std::size_t>(at - items.begin());
-            if (failed || item->triggerOnce) {
-                items.erase(at);
-                continue;
-            }
+        Slot* slot = items[i].get();
+        Item& item = slot->item;
+        slot->handledInPass = pass;
+        if (item.curPeriodBuffer < item.triggerPeriod || item.curFramesBuffer < item.triggerPeriodFrames) {
+            item.curPeriodBuffer += item.isUnscaledDelta ? unscaled : scaled;
+            item.curFramesBuffer += 1;
             ++i;
-        } else {
-            item->curPeriodBuffer += item->isUnscaledDelta ? unscaled : scaled;
-            item->curFramesBuffer += 1;
-            ++i;
+            continue;
         }
+        item.curPeriodBuffer = 0;
+        item.curFramesBuffer = 0;
+        const engine::Action<> action = item.action;  // the action may remove its own item
+        bool failed = false;
+        try {
+            if (action) action();
+        } catch (const std::exception&) {
+            failed = true;
+        } catch (...) {
+            failed = true;
+        }
+        // Looked up again before use: an action that removed its own item has freed it.
+        auto at = std::find_if(items.begin(), items.end(), [&](const std::unique_ptr<Slot>& s) { return s.get() == slot; });
+        if (at != items.end() && (failed || (*at)->item.triggerOnce)) items.erase(at);
+        // The action may have added or removed items anywhere: go on with the first one this pass
+        // has not handled yet (handled items always come before the others).
+        i = 0;
+        while (i < items.size() && items[i]->handledInPass == pass) ++i;
     }
 }

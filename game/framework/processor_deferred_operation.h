@@ -16,6 +16,7 @@
 // weak reference, so Default() reads nullptr once the processor is destroyed.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -61,7 +62,14 @@ protected:
 private:
     void Append(Item item);
 
+    // An item boxed with the number of the last pass that handled it, so that the walk can find
+    // its place again when an action adds or removes items.
+    struct Slot {
+        Item item;
+        std::uint64_t handledInPass = 0;
+    };
+
     static inline engine::Ref<ProcessorDeferredOperation> _default;
-    // Boxed so that an item keeps its identity while actions add or remove items mid-walk.
-    std::vector<std::unique_ptr<Item>> items;
+    std::vector<std::unique_ptr<Slot>> items;
+    std::uint64_t pass_ = 0;
 };

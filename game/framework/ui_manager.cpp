@@ -68,7 +68,7 @@ void UIManager::SetCurState(State value) {
     for (const Change& c : changing_) alreadyLeft = alreadyLeft || c.from == from;
 
     const std::size_t mine = changing_.size();
-    changing_.push_back({from, value});
+    changing_.push_back({from, value, false});
     struct Pop {
         std::vector<Change>& v;
         std::size_t size;
@@ -86,8 +86,9 @@ void UIManager::SetCurState(State value) {
         onStart();
     }
     // A change made inside the callbacks entered another state: leave it, so that this target
-    // wins with only its own panel open.
-    while (curState != changing_[mine].from) {
+    // wins with only its own panel open. Leaving it may enter yet another one: repeat.
+    while (changing_[mine].innerEntered) {
+        changing_[mine].innerEntered = false;
         const State entered = curState;
         engine::Log::Warning(std::string("UIManager: ") + StateName(entered) + " was entered while changing to " +
                              StateName(value) + "; it is left again and " + StateName(value) + " wins");
@@ -98,6 +99,7 @@ void UIManager::SetCurState(State value) {
         }
     }
     curState = value;
+    if (mine > 0) changing_[mine - 1].innerEntered = true;
 }
 
 void UIManager::Click() {

@@ -100,8 +100,9 @@ private:
 
     // Transitions in progress, outermost first (see the file comment).
     struct Change {
-        State from;
-        State to;
+        State from;          // the state this change leaves (has left)
+        State to;            // its target
+        bool innerEntered;   // a change inside its callbacks stored a state
     };
     std::vector<Change> changing_;
 };
