@@ -1,0 +1,9 @@
+#include "game/tools/tools_types.h"
+
+#include "engine/assets/asset_database.h"
+#include "game/tools/touch_manager.h"
+
+void RegisterToolsTypes(engine::AssetDatabase& db) {
+    auto& components = db.Components();
+    components.Register<TouchManager>("TouchManager");
+}
