@@ -1,3 +1,11 @@
 # One line per file; append new screens and widgets at the end.
 list(APPEND GAME_SOURCES ${CMAKE_CURRENT_LIST_DIR}/ui_types.cpp)
 list(APPEND GAME_SOURCES ${CMAKE_CURRENT_LIST_DIR}/panel.cpp)
+list(APPEND GAME_SOURCES ${CMAKE_CURRENT_LIST_DIR}/screen_text.cpp)
+list(APPEND GAME_SOURCES ${CMAKE_CURRENT_LIST_DIR}/progress_bar.cpp)
+list(APPEND GAME_SOURCES ${CMAKE_CURRENT_LIST_DIR}/progress_text.cpp)
+list(APPEND GAME_SOURCES ${CMAKE_CURRENT_LIST_DIR}/panel_start.cpp)
+list(APPEND GAME_SOURCES ${CMAKE_CURRENT_LIST_DIR}/panel_play.cpp)
+list(APPEND GAME_SOURCES ${CMAKE_CURRENT_LIST_DIR}/panel_win.cpp)
+list(APPEND GAME_SOURCES ${CMAKE_CURRENT_LIST_DIR}/panel_lose.cpp)
+list(APPEND GAME_SOURCES ${CMAKE_CURRENT_LIST_DIR}/ga_manager.cpp)

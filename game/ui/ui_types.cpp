@@ -3,9 +3,19 @@
 #include "engine/assets/asset_database.h"
 #include "game/ui/panel.h"
 // Screens and widgets: add their includes here.
+#include "game/ui/ga_manager.h"
+#include "game/ui/panel_lose.h"
+#include "game/ui/panel_play.h"
+#include "game/ui/panel_start.h"
+#include "game/ui/panel_win.h"
 
 void RegisterUiTypes(engine::AssetDatabase& db) {
     engine::ComponentRegistry& c = db.Components();
     c.Register<Panel>("Panel");
     // Screens and widgets: one line each below.
+    c.Register<PanelStart>("PanelStart");
+    c.Register<PanelPlay>("PanelPlay");
+    c.Register<PanelWin>("PanelWin");
+    c.Register<PanelLose>("PanelLose");
+    c.Register<GAManager>("GAManager");
 }

@@ -1,0 +1,75 @@
+#include "game/ui/panel_start.h"
+
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/routine/scheduler.h"
+#include "engine/services/analytics.h"
+#include "game/camera/camera_controller.h"
+#include "game/framework/level_manager.h"
+#include "game/framework/ui_manager.h"
+#include "game/stages/cleaner.h"
+#include "game/ui/screen_text.h"
+
+void PanelStart::Describe(engine::TypeInfo<PanelStart>& t) {
+    t.Field("_levelText", &PanelStart::_levelText);
+    t.Field("_startButton", &PanelStart::_startButton);
+}
+
+void PanelStart::Awake() {
+    _panel.Reset(GetComponent<::Panel>());
+    if (engine::Button* button = _startButton.Get()) {
+        button->OnClick().AddListener(engine::Action<>::Bind(this, &PanelStart::HandleOnStartClick));
+    } else {
+        engine::Log::Info(
+            "PanelStart: no start button; the level can only be started by calling HandleOnStartClick");
+    }
+}
+
+void PanelStart::OnEnable() {
+    SetLevelText();
+    engine::StartRoutine(*this, Delay());
+}
+
+engine::Routine PanelStart::Delay() {
+    co_await engine::WaitForSeconds(kRefreshDelay);
+    SetLevelText();
+}
+
+void PanelStart::SetLevelText() {
+    engine::Text* label = _levelText.Get();
+    const LevelManager* levels = LevelManager::Default();
+    if (label && levels) label->SetText(LevelLabel(levels->CurrentLevelCount()));
+}
+
+void PanelStart::HandleOnStartClick() {
+    if (const ::Panel* panel = _panel.Get(); panel && panel->CurState() == ::Panel::State::Closed) {
+        engine::Log::Info("PanelStart: start pressed while the start screen is closing; ignored");
+        return;
+    }
+    LevelManager* levels = LevelManager::Default();
+    if (!levels) {
+        engine::Log::Info("PanelStart: no level manager in the scene; there is no level to start");
+        return;
+    }
+    const std::string count = std::to_string(levels->CurrentLevelCount());
+    engine::Analytics::ProgressionStart(count);
+    engine::Log::Info("GA Level Start " + count);
+    levels->SetPlayed(true);
+
+    if (Cleaner* stage = Singleton<Cleaner>::Default()) {
+        stage->StartCleaning();
+    } else {
+        engine::Log::Info("PanelStart: the level has no stage controller; entering Play without one");
+    }
+    if (CameraController* camera = CameraController::Default()) {
+        camera->Camera(CameraState::Play, true);
+    } else {
+        engine::Log::Info("PanelStart: no camera controller in the scene; the view stays as it is");
+    }
+    if (UIManager* ui = UIManager::Default()) {
+        ui->SetCurState(UIManager::State::Play);
+    } else {
+        engine::Log::Info("PanelStart: no game state manager in the scene; the screens stay as they are");
+    }
+}

@@ -1,0 +1,53 @@
+// game/ui/panel_start.h — the start screen: the number of the level about to be played and the
+// start button.
+//
+// PanelStart sits on the start screen's interface object next to its Panel (panel.h); the game
+// state manager opens it in the Start state. Each time it is opened (OnEnable) the label shows
+// LEVEL <n>, n = LevelManager::CurrentLevelCount(), and 0.1 s of game time later it is written
+// once more from the counter read again.
+//
+// The start button (HandleOnStartClick), in this order: analytics progression start labelled n,
+// the log line "GA Level Start <n>", Played = true, the stage controller's StartCleaning(), the
+// camera's play view (tracked-path move included), then the state Play (which closes this screen
+// and opens the play screen).
+//
+// Missing pieces do not stop the start: a level without a stage controller, a scene without a
+// camera controller or without the game state manager each skip their own step with one log line
+// and the rest goes on (the player pressed start; the game enters Play as far as it can). Without
+// a level manager there is no level to start: the press does nothing but log. A press while this
+// screen is already closing (its fade-out still shows the button) is ignored, so a double tap
+// starts the level once.
+#pragma once
+
+#include "engine/assets/fields.h"
+#include "engine/core/object.h"
+#include "engine/routine/routine.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
+#include "game/ui/panel.h"
+
+class PanelStart : public engine::Behaviour {
+public:
+    /// Seconds after opening at which the label is written again.
+    static constexpr float kRefreshDelay = 0.1f;
+
+    /// The panel on this object (found at creation).
+    ::Panel* Panel() const { return _panel.Get(); }
+    /// The start button's handler (see the file comment).
+    void HandleOnStartClick();
+
+    /// Content fields "_levelText", "_startButton".
+    static void Describe(engine::TypeInfo<PanelStart>& t);
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+
+private:
+    void SetLevelText();
+    engine::Routine Delay();
+
+    engine::Ref<::Panel> _panel;
+    engine::Ref<engine::Text> _levelText;
+    engine::Ref<engine::Button> _startButton;
+};
