@@ -19,6 +19,8 @@
 namespace engine {
 namespace {
 
+constexpr int kMaxSize = 8192;
+
 std::string BaseName(const std::string& path) {
     const std::size_t slash = path.find_last_of("/\\");
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -36,6 +38,15 @@ std::shared_ptr<Texture2D> DecodePng(const std::uint8_t* data, std::size_t size,
         return nullptr;
     }
     int w = 0, h = 0, channels = 0;
+    // Asked before decoding, so that a huge image in a content folder fails instead of taking
+    // gigabytes (generated textures have the same limit).
+    if (stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &channels) &&
+        (w > kMaxSize || h > kMaxSize)) {
+        if (error)
+            *error = std::to_string(w) + " x " + std::to_string(h) + " pixels is larger than " +
+                     std::to_string(kMaxSize) + " on a side";
+        return nullptr;
+    }
     stbi_uc* pixels = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &channels, 4);
     if (!pixels) {
         if (error)

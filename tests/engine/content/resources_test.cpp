@@ -239,6 +239,12 @@ TEST_F(ResourceTest, PngFileKeepsItsPixelsWithTheBottomRowFirst) {
     EXPECT_EQ(tex->GetPixel32(0, 1), (Color32{10, 20, 30, 255}));
     EXPECT_EQ(tex->GetPixel32(2, 1), (Color32{70, 80, 90, 0}));
 
+    // Too large to be content: refused before it is decoded.
+    ASSERT_TRUE(WritePng(Prepare("textures/wide.png"), 8193, 1, std::vector<std::uint8_t>(8193 * 4, 7)));
+    auto wide = db().Load<Texture2D>("textures/wide");
+    ASSERT_FALSE(wide.Ok());
+    EXPECT_EQ(wide.Error().Message(), "8193 x 1 pixels is larger than 8192 on a side");
+
     // A .json of the same id wins over the image.
     Write("textures/photo.json", R"({"type": "Texture", "generator": "solid", "width": 1, "height": 1})");
     db().ClearCache();
