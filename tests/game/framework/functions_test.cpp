@@ -248,3 +248,27 @@ TEST(StateMapTest, AddStateRefusesADuplicateAndKeepsTheFirstRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StateMapTest, TypedRecordsStartWithSharedDefaultsThatAcceptEverything) {
+    StateDefault<int> a;
+    const StateDefault<int> b;
+    EXPECT_TRUE(a.Condition(3));
+    EXPECT_EQ(a.OnStart, b.OnStart);  // one shared default, not a fresh one per record
+    EXPECT_EQ(a.Condition, b.Condition);
+    a.OnStart(5);
+    a.OnEnd(5);
+    a.Handle(5);
+    int seen = 0;
+    a.OnStart = engine::Action<int>([&](int v) { seen = v; });
+    a.OnStart(9);
+    EXPECT_EQ(seen, 9);
+    EXPECT_NE(a.OnStart, b.OnStart);
+
+    const StateDefault<> c, d;
+    EXPECT_EQ(c.OnEnd, d.OnEnd);
+    EXPECT_EQ(c.Condition, d.Condition);
+}
+
+}  // namespace
