@@ -1,6 +1,7 @@
 #include "host/headless_host.h"
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -10,6 +11,10 @@
 #include "engine/core/random.h"
 #include "engine/core/screen.h"
 #include "engine/core/world.h"
+#include "engine/services/data_directory.h"
+#include "game/game_types.h"
+#include "host/script.h"
+#include "host/script_runner.h"
 
 namespace app {
 namespace {
@@ -17,6 +22,22 @@ namespace {
 volatile std::sig_atomic_t g_stopRequested = 0;
 
 void OnStopSignal(int) { g_stopRequested = 1; }
+
+// A start-up error: one line, on the console even when the log is quiet.
+void ReportError(const Options& options, const std::string& line) {
+    if (options.quiet)
+        std::fprintf(stderr, "stablehand: %s\n", line.c_str());
+    else
+        engine::Log::Error(line);
+}
+
+// Removes the script's log capture however the run ends.
+struct SinkGuard {
+    std::shared_ptr<engine::MemoryLogSink> sink;
+    ~SinkGuard() {
+        if (sink) engine::Log::RemoveSink(sink);
+    }
+};
 
 }  // namespace
 
@@ -27,17 +48,37 @@ std::string ResolveContentDir(const Options& options) {
 }
 
 int RunHeadless(const Options& options) {
+    // A malformed script stops the program before anything is loaded or run.
+    Script script;
+    if (!options.script.empty()) {
+        ScriptParseResult parsed = LoadScript(options.script);
+        if (!parsed.error.empty()) {
+            std::fprintf(stderr, "stablehand: %s\n", parsed.error.c_str());
+            return 2;
+        }
+        script = std::move(parsed.script);
+    }
+
     if (options.seed) engine::Random::Seed(*options.seed);
+
+    // The script's expectations read the log from the first line the scene writes.
+    SinkGuard capture;
+    if (!options.script.empty()) {
+        capture.sink = std::make_shared<engine::MemoryLogSink>();
+        engine::Log::AddSink(capture.sink);
+    }
 
     engine::World world;
     world.SetScreenSize(options.width, options.height);
+    if (!options.dataDir.empty()) world.Service<engine::DataDirectory>().SetPath(options.dataDir);
     auto& assets = world.Service<engine::AssetDatabase>();
     engine::RegisterEngineContentTypes(assets);
+    RegisterGameTypes(assets);
     assets.SetContentRoot(ResolveContentDir(options));
 
     auto scene = assets.LoadScene(options.scene);
     if (!scene) {
-        engine::Log::Error(scene.ErrorText());
+        ReportError(options, scene.ErrorText());
         return 2;
     }
 
@@ -46,12 +87,39 @@ int RunHeadless(const Options& options) {
     std::signal(SIGTERM, OnStopSignal);
 
     constexpr double kFrameSeconds = 1.0 / 60.0;
-    for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
-        if (g_stopRequested || world.QuitRequested()) break;
+    int framesRun = 0;
+    auto step = [&]() -> bool {
+        if (g_stopRequested || world.QuitRequested()) return false;
+        if (options.frames >= 0 && framesRun >= options.frames) return false;
         world.Step(kFrameSeconds);
+        ++framesRun;
+        return true;
+    };
+
+    int status = 0;
+    if (options.script.empty()) {
+        while (step()) {
+        }
+    } else {
+        ScriptRunner runner(world, *capture.sink, step, kFrameSeconds);
+        switch (runner.Run(script)) {
+            case ScriptRunner::Outcome::Done:
+                break;
+            case ScriptRunner::Outcome::Failed:
+                std::fprintf(stderr, "%s\n", runner.Failure().c_str());
+                status = 1;
+                break;
+            case ScriptRunner::Outcome::Stopped: {
+                const char* why = g_stopRequested ? "a stop signal"
+                                  : world.QuitRequested() ? "the game quitting"
+                                                          : "the frame limit (--frames)";
+                std::fprintf(stderr, "stablehand: %s: stopped at line %d by %s\n", script.file.c_str(), runner.Line(), why);
+                break;
+            }
+        }
     }
     world.Quit();
-    return 0;
+    return status;
 }
 
 }  // namespace app

@@ -36,7 +36,9 @@ int main(int argc, char** argv) {
         }
         engine::Log::AddSink(file);
     }
-    if (options.quiet && options.logFile.empty()) engine::Log::SetMuted(true);
+    // A script captures the log in memory (its expect-log reads it), and a log with a sink
+    // writes nothing to the console; only a run without any sink needs muting.
+    if (options.quiet && options.logFile.empty() && options.script.empty()) engine::Log::SetMuted(true);
 
     // The window host arrives with the renderer; until then every run is headless.
     return app::RunHeadless(options);

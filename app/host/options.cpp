@@ -72,6 +72,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (!value(o.dataDir)) return r;
         } else if (a == "--scene") {
             if (!value(o.scene)) return r;
+        } else if (a == "--script") {
+            if (!value(o.script)) return r;
         } else if (a == "--log") {
             if (!value(o.logFile)) return r;
         } else if (a == "--size") {
@@ -92,6 +94,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
 std::string UsageText() {
     return "usage: stablehand [options]\n"
            "  --headless          no window, virtual clock (1/60 s per frame)\n"
+           "  --script FILE       run an automation script, then quit (commands below)\n"
            "  --frames N          stop after N frames\n"
            "  --seed N            seed the global random generator\n"
            "  --scene ID|FILE     start another scene than scenes/main\n"
@@ -102,7 +105,20 @@ std::string UsageText() {
            "  --quiet             write no log to the console\n"
            "  --version           print the version and exit\n"
            "  --help              print this text and exit\n"
-           "exit status: 0 done, 1 a script expectation failed, 2 bad input (arguments, script, content)\n";
+           "exit status: 0 done, 1 a script expectation failed, 2 bad input (arguments, script, content)\n"
+           "\n"
+           "script commands (one per line; '#' starts a comment; pixels from the bottom-left):\n"
+           "  wait S | frames N              run S seconds of game time | N frames\n"
+           "  tap X Y | tap-ui NAME          press and release at a point | on a UI element's centre\n"
+           "  press X Y | move X Y [S] | release\n"
+           "  taps N S                       N taps at the screen centre, S seconds apart\n"
+           "  key space                      the space key goes down this frame\n"
+           "  until-state NAME [S]           run until the game state is NAME (fail after S s, 60)\n"
+           "  expect-state NAME              None, Start, Play, Lose or Win\n"
+           "  expect-log TEXT | expect-no-log TEXT\n"
+           "  expect-pref KEY N | expect-active NAME | expect-text NAME TEXT\n"
+           "  quit\n"
+           "objects are named by name (first active match) or by a '/'-separated path\n";
 }
 
 std::string VersionText() { return std::string("stablehand ") + STABLEHAND_VERSION; }

@@ -19,6 +19,7 @@ struct Options {
     std::string contentDir;  // empty: the built-in content
     std::string dataDir;     // empty: $XDG_DATA_HOME/stablehand
     std::string scene = "scenes/main";
+    std::string script;  // empty: no automation script
     std::string logFile;
     int width = 720;
     int height = 1280;
