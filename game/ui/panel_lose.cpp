@@ -1,6 +1,7 @@
 #include "game/ui/panel_lose.h"
 
 #include <string>
+#include <utility>
 
 #include "engine/core/log.h"
 #include "game/framework/level_manager.h"
@@ -14,6 +15,8 @@ void PanelLose::Describe(engine::TypeInfo<PanelLose>& t) {
 
 void PanelLose::Awake() {
     _panel.Reset(GetComponent<::Panel>());
+    if (::Panel* panel = _panel.Get())
+        panel->OnPanelShow.Add(engine::Action<>::Bind(this, &PanelLose::OnPanelShown));
     if (engine::Button* button = _restartButton.Get()) {
         button->OnClick().AddListener(engine::Action<>::Bind(this, &PanelLose::HandleOnRestartClick));
     } else {
@@ -23,6 +26,16 @@ void PanelLose::Awake() {
 }
 
 void PanelLose::OnEnable() {
+    enabledForShow_ = true;
+    Refresh();
+}
+
+void PanelLose::OnPanelShown() {
+    if (std::exchange(enabledForShow_, false)) return;  // OnEnable did the work of this opening
+    if (IsActiveAndEnabled()) Refresh();
+}
+
+void PanelLose::Refresh() {
     engine::Text* label = _levelText.Get();
     const LevelManager* levels = LevelManager::Default();
     if (label && levels) label->SetText(LevelLabel(levels->CurrentLevelCount(), " failed!"));

@@ -4,6 +4,8 @@
 // state manager opens it in the Lose state (which nothing in the game enters yet). Each time it
 // is opened (OnEnable) the label shows LEVEL <n> FAILED!, n = LevelManager::CurrentLevelCount();
 // there is no later refresh.
+// A screen opened again within the second in which its hide leaves its object active gets no
+// OnEnable; its panel's show event does the same label work then, so the number is never stale.
 //
 // The restart button (HandleOnRestartClick), in this order: the log line
 // "VorrikGames.Failed: <n>" (no analytics event), LevelManager::RestartLevel() (a fresh copy of
@@ -34,7 +36,13 @@ protected:
     void OnEnable() override;
 
 private:
+    /// The label work of an opening (see OnEnable).
+    void Refresh();
+    /// A show of the panel that did not activate its object (see the file comment).
+    void OnPanelShown();
+
     engine::Ref<::Panel> _panel;
     engine::Ref<engine::Text> _levelText;
+    bool enabledForShow_ = false;
     engine::Ref<engine::Button> _restartButton;
 };

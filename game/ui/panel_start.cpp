@@ -1,6 +1,7 @@
 #include "game/ui/panel_start.h"
 
 #include <string>
+#include <utility>
 
 #include "engine/core/log.h"
 #include "engine/routine/scheduler.h"
@@ -18,6 +19,8 @@ void PanelStart::Describe(engine::TypeInfo<PanelStart>& t) {
 
 void PanelStart::Awake() {
     _panel.Reset(GetComponent<::Panel>());
+    if (::Panel* panel = _panel.Get())
+        panel->OnPanelShow.Add(engine::Action<>::Bind(this, &PanelStart::OnPanelShown));
     if (engine::Button* button = _startButton.Get()) {
         button->OnClick().AddListener(engine::Action<>::Bind(this, &PanelStart::HandleOnStartClick));
     } else {
@@ -27,6 +30,16 @@ void PanelStart::Awake() {
 }
 
 void PanelStart::OnEnable() {
+    enabledForShow_ = true;
+    Refresh();
+}
+
+void PanelStart::OnPanelShown() {
+    if (std::exchange(enabledForShow_, false)) return;  // OnEnable did the work of this opening
+    if (IsActiveAndEnabled()) Refresh();
+}
+
+void PanelStart::Refresh() {
     SetLevelText();
     engine::StartRoutine(*this, Delay());
 }

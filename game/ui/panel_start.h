@@ -5,6 +5,8 @@
 // state manager opens it in the Start state. Each time it is opened (OnEnable) the label shows
 // LEVEL <n>, n = LevelManager::CurrentLevelCount(), and 0.1 s of game time later it is written
 // once more from the counter read again.
+// A screen opened again within the second in which its hide leaves its object active gets no
+// OnEnable; its panel's show event does the same label work then, so the number is never stale.
 //
 // The start button (HandleOnStartClick), in this order: analytics progression start labelled n,
 // the log line "GA Level Start <n>", Played = true, the stage controller's StartCleaning(), the
@@ -44,10 +46,16 @@ protected:
     void OnEnable() override;
 
 private:
+    /// The label work of an opening (see OnEnable).
+    void Refresh();
+    /// A show of the panel that did not activate its object (see the file comment).
+    void OnPanelShown();
+
     void SetLevelText();
     engine::Routine Delay();
 
     engine::Ref<::Panel> _panel;
     engine::Ref<engine::Text> _levelText;
+    bool enabledForShow_ = false;
     engine::Ref<engine::Button> _startButton;
 };

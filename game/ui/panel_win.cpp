@@ -1,6 +1,7 @@
 #include "game/ui/panel_win.h"
 
 #include <string>
+#include <utility>
 
 #include "engine/core/log.h"
 #include "engine/routine/scheduler.h"
@@ -16,6 +17,8 @@ void PanelWin::Describe(engine::TypeInfo<PanelWin>& t) {
 
 void PanelWin::Awake() {
     _panel.Reset(GetComponent<::Panel>());
+    if (::Panel* panel = _panel.Get())
+        panel->OnPanelShow.Add(engine::Action<>::Bind(this, &PanelWin::OnPanelShown));
     if (engine::Button* button = _nextButton.Get()) {
         button->OnClick().AddListener(engine::Action<>::Bind(this, &PanelWin::HandleOnNextClick));
     } else {
@@ -25,6 +28,16 @@ void PanelWin::Awake() {
 }
 
 void PanelWin::OnEnable() {
+    enabledForShow_ = true;
+    Refresh();
+}
+
+void PanelWin::OnPanelShown() {
+    if (std::exchange(enabledForShow_, false)) return;  // OnEnable did the work of this opening
+    if (IsActiveAndEnabled()) Refresh();
+}
+
+void PanelWin::Refresh() {
     SetLevelText(" passed!");
     engine::StartRoutine(*this, Delay());
 }

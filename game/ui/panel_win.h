@@ -4,6 +4,8 @@
 // manager opens it in the Win state. Each time it is opened (OnEnable) the label shows
 // LEVEL <n> PASSED!, n = LevelManager::CurrentLevelCount(), and from 0.1 s of game time later
 // only LEVEL <n>.
+// A screen opened again within the second in which its hide leaves its object active gets no
+// OnEnable; its panel's show event does the same label work then, so the number is never stale.
 //
 // The next button (HandleOnNextClick), in this order: analytics progression complete labelled n
 // (the level just completed: the counter is not raised yet), the log line "GA Level Complete <n>",
@@ -39,10 +41,16 @@ protected:
     void OnEnable() override;
 
 private:
+    /// The label work of an opening (see OnEnable).
+    void Refresh();
+    /// A show of the panel that did not activate its object (see the file comment).
+    void OnPanelShown();
+
     void SetLevelText(const char* suffix);
     engine::Routine Delay();
 
     engine::Ref<::Panel> _panel;
     engine::Ref<engine::Text> _levelText;
+    bool enabledForShow_ = false;
     engine::Ref<engine::Button> _nextButton;
 };
