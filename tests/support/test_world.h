@@ -32,6 +32,8 @@ public:
         analytics_ = &world_.Service<AnalyticsService>().SetBackend(std::make_unique<RecordingAnalytics>());
     }
     ~TestWorld() {
+        // Objects first: their OnDestroy (a level manager saving progress) still sees the folder.
+        world_.scene().Clear();
         Log::RemoveSink(log_);
         std::error_code ignored;
         if (!dataDir_.empty()) std::filesystem::remove_all(dataDir_, ignored);
