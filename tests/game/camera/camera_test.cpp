@@ -303,4 +303,16 @@ TEST(ConstantWidthFailures, WithoutAVirtualCameraItDoesNothingButSaySo) {
     EXPECT_EQ(tw.log().Count("Lonely: CameraConstantWidth has no virtual camera"), 1);
 }
 
+TEST(ConstantWidthFailures, WithoutAMainCameraTheScreensAspectIsUsed) {
+    engine::testing::TestWorld tw;
+    tw.world().SetScreenSize(720, 1560);
+    GameObject* go = tw.scene().CreateGameObject("PlayCam");
+    auto* vcam = go->AddComponent<VirtualCamera>();
+    vcam->SetFieldOfView(60.0f);
+    go->AddComponent<CameraConstantWidth>();
+    tw.Step();
+    EXPECT_NEAR(vcam->FieldOfView(), 70.264f, 0.01f);
+    EXPECT_EQ(tw.log().Count("PlayCam: CameraConstantWidth found no main camera"), 1);
+}
+
 }  // namespace
