@@ -1,0 +1,102 @@
+// engine/render/render_device.h — the narrow interface between a world and whatever draws it.
+//
+// A RenderDevice draws one world per frame: the sky, the mesh renderers and particles seen from
+// the main camera, then the interface canvases on top. It runs in FramePhase::Render, after the
+// frame's end-of-frame destruction, through the world's RenderSystem (world.Service<RenderSystem>()).
+// With no device installed nothing is drawn and nothing graphical is touched: that is the headless
+// default, so runs without a picture need no GPU, no display and no GL library.
+//
+// The OpenGL ES 3 device (engine/render/gles3.h, target engine_render_gles3) draws into a
+// GraphicsContext: an off-screen EGL context headless, or a window's context that a platform host
+// creates and hands over. The context is the only thing a host implements; the device never
+// knows which window system made it.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/core/world.h"
+#include "engine/render/render_stats.h"
+#include "engine/render/screenshot.h"
+
+namespace engine {
+
+/// A GPU context the render device draws with, made by a platform host (a window) or by the
+/// headless EGL backend. Used from the main thread only.
+class GraphicsContext {
+public:
+    virtual ~GraphicsContext() = default;
+    /// Makes the context current on the calling thread; false when that failed.
+    virtual bool MakeCurrent() = 0;
+    /// True when the context draws into a window's framebuffer (framebuffer 0); false for an
+    /// off-screen context, for which the device draws into a buffer of its own sized to the
+    /// world's screen.
+    virtual bool HasWindowFramebuffer() const = 0;
+    /// The window framebuffer's size in pixels (ignored when HasWindowFramebuffer() is false).
+    virtual int FramebufferWidth() const = 0;
+    virtual int FramebufferHeight() const = 0;
+    /// Shows the frame just drawn (swaps buffers); does nothing off-screen.
+    virtual void Present() = 0;
+    /// A short description for logs, e.g. "EGL surfaceless".
+    virtual std::string Description() const = 0;
+};
+
+/// What the device is told about the frame it draws.
+struct RenderFrameInput {
+    float deltaTime = 0;  // scaled seconds since the previous frame: particles advance by this
+    bool advance = true;  // false: draw the same moment again (a capture); nothing moves, no stats
+};
+
+class RenderDevice {
+public:
+    virtual ~RenderDevice() = default;
+    /// Draws `world` (which is the current world) into the device's target.
+    virtual void Render(World& world, const RenderFrameInput& input) = 0;
+    /// Reads back the frame drawn last (before Present); false when nothing was drawn yet.
+    virtual bool ReadPixels(RenderImage& out) = 0;
+    /// Shows the frame drawn last (a window swaps buffers).
+    virtual void Present() = 0;
+    /// The counts of the last Render that advanced.
+    virtual const RenderStats& LastFrameStats() const = 0;
+    /// A short description for logs (renderer and context).
+    virtual std::string Description() const = 0;
+};
+
+/// The world's render service: holds the device (none by default) and runs it every frame.
+class RenderSystem final : public WorldService {
+public:
+    explicit RenderSystem(World& world);
+    ~RenderSystem() override;
+    RenderSystem(const RenderSystem&) = delete;
+    RenderSystem& operator=(const RenderSystem&) = delete;
+
+    bool HasDevice() const { return device_ != nullptr; }
+    /// The installed device, or nullptr.
+    RenderDevice* Device() const { return device_.get(); }
+    /// Installs `device` (owned from now on; nullptr removes the current one) and returns it.
+    template <class T>
+    T* SetDevice(std::unique_ptr<T> device) {
+        T* raw = device.get();
+        device_ = std::move(device);
+        return raw;
+    }
+
+    /// Counts of the last frame drawn; all zero without a device.
+    const RenderStats& LastFrameStats() const;
+    /// Frames drawn by a device so far (captures not counted).
+    int FramesRendered() const { return framesRendered_; }
+
+    /// Draws the world's current state again, without advancing anything, and reads it back.
+    /// False without a device. Scripts and --screenshot use this between frames.
+    bool Capture(RenderImage& out);
+
+private:
+    void OnRender();
+
+    World& world_;
+    World::HookId hook_;
+    std::unique_ptr<RenderDevice> device_;
+    int framesRendered_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,516 @@
+// The OpenGL ES 3 render device: the frame's passes, from the sky to the interface.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/core/transform.h"
+#include "engine/render/camera.h"
+#include "engine/render/gles3.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_simulation.h"
+#include "engine/render/sky.h"
+#include "render/gles3/gl.h"
+#include "render/gles3/gpu_cache.h"
+#include "render/gles3/shaders.h"
+#include "render/gles3/ui_pass.h"
+
+namespace engine {
+
+namespace {
+
+using gles3::GpuCache;
+using gles3::GpuMesh;
+using gles3::ToSizei;
+namespace shaders = gles3::shaders;
+
+// The stable's light: a warm key from the upper right, in front of the default view, and a fill
+// from the sky above and the ground below.
+const Vector3 kLightDirection = math::Normalized(Vector3(0.35f, 0.8f, -0.5f));  // toward the light
+constexpr Vector3 kLightColor{0.68f, 0.65f, 0.60f};
+constexpr Vector3 kSkyAmbient{0.46f, 0.49f, 0.55f};
+constexpr Vector3 kGroundAmbient{0.32f, 0.28f, 0.24f};
+constexpr float kShadowLift = 0.01f;  // keeps a blob just above the surface it lies on
+constexpr float kShadowScale = 1.5f;  // blob radius over the larger horizontal half-size
+constexpr float kShadowCore = 0.35f;  // fraction of the radius that is fully dark
+constexpr std::uint8_t kShadowAlpha = 130;
+
+const void* Offset(std::size_t bytes) {
+    return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(bytes));
+}
+
+struct SurfaceProgram {
+    GLuint id = 0;
+    GLint model = -1, viewProjection = -1, normalMatrix = -1, color = -1, dirtColor = -1, maskOpacity = -1,
+          smoothness = -1, lit = -1, dirt = -1, overlay = -1, cameraPosition = -1, lightDirection = -1,
+          lightColor = -1, skyAmbient = -1, groundAmbient = -1;
+};
+
+// A renderer that passed culling this frame, with what the passes need from it.
+struct DrawItem {
+    MeshRenderer* renderer;
+    Material* material;
+    const std::shared_ptr<Mesh>* mesh;
+    Matrix4x4 model;
+    float depth;  // along the camera's forward axis, for the transparent order
+    bool transparent;
+};
+
+// Soft-disc quads (blob shadows and particles) share one vertex layout.
+struct DiscVertex {
+    float position[3];
+    std::uint8_t color[4];
+    float corner[2];
+};
+
+class Gles3Device final : public RenderDevice {
+public:
+    explicit Gles3Device(std::unique_ptr<GraphicsContext> context) : context_(std::move(context)) {}
+    ~Gles3Device() override;
+
+    bool Init(std::string* error);
+    void Render(World& world, const RenderFrameInput& input) override;
+    bool ReadPixels(RenderImage& out) override;
+    void Present() override { context_->Present(); }
+    const RenderStats& LastFrameStats() const override { return stats_; }
+    std::string Description() const override { return description_; }
+
+private:
+    void EnsureTarget(int width, int height);
+    void DrawSky(World& world, RenderStats& stats);
+    void CollectRenderers(World& world, const Camera& camera, std::vector<DrawItem>& opaque,
+                          std::vector<DrawItem>& transparent, std::vector<Bounds>& shadows);
+    void DrawSurfaces(const std::vector<DrawItem>& items, const Camera& camera, RenderStats& stats);
+    void DrawDiscs(const std::vector<DiscVertex>& vertices, const Matrix4x4& viewProjection, float hardness,
+                   RenderStats& stats);
+    void AddShadows(const std::vector<Bounds>& shadows, std::vector<DiscVertex>& out) const;
+    void AddParticles(const Camera& camera, std::vector<DiscVertex>& out);
+    void EnsureQuadIndices(std::size_t quads, RenderStats& stats);
+
+    std::unique_ptr<GraphicsContext> context_;
+    std::string description_;
+    std::unique_ptr<GpuCache> cache_;
+    gles3::UiPass ui_;
+    SurfaceProgram surface_;
+    GLuint skyProgram_ = 0;
+    GLint skyUseTexture_ = -1, skyTop_ = -1, skyBottom_ = -1;
+    GLuint discProgram_ = 0;
+    GLint discViewProjection_ = -1, discHardness_ = -1;
+    GLuint emptyVao_ = 0;
+    GLuint discVao_ = 0, discVbo_ = 0, discIbo_ = 0;
+    std::size_t discIndexQuads_ = 0;
+    GLuint fbo_ = 0, colorBuffer_ = 0, depthBuffer_ = 0;
+    int targetWidth_ = 0, targetHeight_ = 0;
+    bool drawn_ = false;
+    std::uint64_t frame_ = 0;
+    RenderStats stats_;
+    ParticleSimulation particles_;
+    std::vector<ParticleInstance> particleScratch_;
+    bool reportedGlError_ = false;
+};
+
+Gles3Device::~Gles3Device() {
+    if (!context_->MakeCurrent()) return;  // the context is gone, and its objects with it
+    cache_.reset();
+    if (surface_.id) glDeleteProgram(surface_.id);
+    if (skyProgram_) glDeleteProgram(skyProgram_);
+    if (discProgram_) glDeleteProgram(discProgram_);
+    glDeleteVertexArrays(1, &emptyVao_);
+    glDeleteVertexArrays(1, &discVao_);
+    glDeleteBuffers(1, &discVbo_);
+    glDeleteBuffers(1, &discIbo_);
+    if (fbo_) glDeleteFramebuffers(1, &fbo_);
+    if (colorBuffer_) glDeleteRenderbuffers(1, &colorBuffer_);
+    if (depthBuffer_) glDeleteRenderbuffers(1, &depthBuffer_);
+}
+
+bool Gles3Device::Init(std::string* error) {
+    if (!context_->MakeCurrent()) {
+        if (error) *error = "cannot make the " + context_->Description() + " context current";
+        return false;
+    }
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    description_ = std::string(version ? version : "OpenGL ES") + " (" +
+                   (renderer ? renderer : "unknown renderer") + ") on " + context_->Description();
+
+    surface_.id = gles3::BuildProgram("surface", shaders::kSurfaceVertex, shaders::kSurfaceFragment, error);
+    skyProgram_ =
+        surface_.id ? gles3::BuildProgram("sky", shaders::kSkyVertex, shaders::kSkyFragment, error) : 0;
+    discProgram_ =
+        skyProgram_ ? gles3::BuildProgram("disc", shaders::kBlobVertex, shaders::kBlobFragment, error) : 0;
+    if (!discProgram_ || !ui_.Init(error)) return false;
+
+    const GLuint s = surface_.id;
+    const auto uniform = [&](const char* name) { return glGetUniformLocation(s, name); };
+    surface_.model = uniform("uModel");
+    surface_.viewProjection = uniform("uViewProjection");
+    surface_.normalMatrix = uniform("uNormalMatrix");
+    surface_.color = uniform("uColor");
+    surface_.dirtColor = uniform("uDirtColor");
+    surface_.maskOpacity = uniform("uMaskOpacity");
+    surface_.smoothness = uniform("uSmoothness");
+    surface_.lit = uniform("uLit");
+    surface_.dirt = uniform("uDirt");
+    surface_.overlay = uniform("uOverlay");
+    surface_.cameraPosition = uniform("uCameraPosition");
+    surface_.lightDirection = uniform("uLightDirection");
+    surface_.lightColor = uniform("uLightColor");
+    surface_.skyAmbient = uniform("uSkyAmbient");
+    surface_.groundAmbient = uniform("uGroundAmbient");
+    glUseProgram(s);
+    glUniform1i(uniform("uMainTex"), 0);
+    glUniform1i(uniform("uMask"), 1);
+    glUniform1i(uniform("uDirtTex"), 2);
+    glUniform3f(surface_.lightDirection, kLightDirection.x, kLightDirection.y, kLightDirection.z);
+    glUniform3f(surface_.lightColor, kLightColor.x, kLightColor.y, kLightColor.z);
+    glUniform3f(surface_.skyAmbient, kSkyAmbient.x, kSkyAmbient.y, kSkyAmbient.z);
+    glUniform3f(surface_.groundAmbient, kGroundAmbient.x, kGroundAmbient.y, kGroundAmbient.z);
+
+    glUseProgram(skyProgram_);
+    glUniform1i(glGetUniformLocation(skyProgram_, "uTexture"), 0);
+    skyUseTexture_ = glGetUniformLocation(skyProgram_, "uUseTexture");
+    skyTop_ = glGetUniformLocation(skyProgram_, "uTop");
+    skyBottom_ = glGetUniformLocation(skyProgram_, "uBottom");
+
+    discViewProjection_ = glGetUniformLocation(discProgram_, "uViewProjection");
+    discHardness_ = glGetUniformLocation(discProgram_, "uHardness");
+    glUseProgram(0);
+
+    glGenVertexArrays(1, &emptyVao_);
+    glGenVertexArrays(1, &discVao_);
+    glGenBuffers(1, &discVbo_);
+    glGenBuffers(1, &discIbo_);
+    glBindVertexArray(discVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, discVbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, discIbo_);
+    const auto stride = static_cast<GLsizei>(sizeof(DiscVertex));
+    glEnableVertexAttribArray(shaders::kPosition);
+    glVertexAttribPointer(shaders::kPosition, 3, GL_FLOAT, GL_FALSE, stride,
+                          Offset(offsetof(DiscVertex, position)));
+    glEnableVertexAttribArray(shaders::kColor);
+    glVertexAttribPointer(shaders::kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          Offset(offsetof(DiscVertex, color)));
+    glEnableVertexAttribArray(shaders::kExtra0);
+    glVertexAttribPointer(shaders::kExtra0, 2, GL_FLOAT, GL_FALSE, stride,
+                          Offset(offsetof(DiscVertex, corner)));
+    glBindVertexArray(0);
+
+    cache_ = std::make_unique<GpuCache>();
+    return true;
+}
+
+void Gles3Device::EnsureTarget(int width, int height) {
+    if (context_->HasWindowFramebuffer()) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        targetWidth_ = width;
+        targetHeight_ = height;
+        return;
+    }
+    if (fbo_ && width == targetWidth_ && height == targetHeight_) {
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        return;
+    }
+    if (!fbo_) {
+        glGenFramebuffers(1, &fbo_);
+        glGenRenderbuffers(1, &colorBuffer_);
+        glGenRenderbuffers(1, &depthBuffer_);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, colorBuffer_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer_);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        Log::Error("render: the off-screen framebuffer is incomplete");
+    targetWidth_ = width;
+    targetHeight_ = height;
+}
+
+void Gles3Device::Render(World& world, const RenderFrameInput& input) {
+    if (!context_->MakeCurrent()) return;
+    RenderStats stats;
+    if (input.advance) ++frame_;
+    cache_->BeginFrame(frame_, &stats);
+
+    int width = world.ScreenWidth(), height = world.ScreenHeight();
+    if (context_->HasWindowFramebuffer()) {
+        width = context_->FramebufferWidth();
+        height = context_->FramebufferHeight();
+    }
+    width = std::max(1, width);
+    height = std::max(1, height);
+    EnsureTarget(width, height);
+    glViewport(0, 0, width, height);
+
+    glDepthMask(GL_TRUE);  // a masked depth buffer is not cleared
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClearDepthf(1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    DrawSky(world, stats);
+
+    Camera* camera = Camera::Main();
+    if (input.advance) particles_.Step(world.scene(), input.deltaTime);
+    if (camera) {
+        std::vector<DrawItem> opaque, transparent;
+        std::vector<Bounds> shadows;
+        CollectRenderers(world, *camera, opaque, transparent, shadows);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        DrawSurfaces(opaque, *camera, stats);
+
+        const Matrix4x4 viewProjection = camera->ProjectionMatrix() * camera->WorldToCameraMatrix();
+        std::vector<DiscVertex> discs;
+        AddShadows(shadows, discs);
+        glDepthMask(GL_FALSE);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-1.0f, -2.0f);
+        DrawDiscs(discs, viewProjection, kShadowCore, stats);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+
+        DrawSurfaces(transparent, *camera, stats);
+        discs.clear();
+        AddParticles(*camera, discs);
+        DrawDiscs(discs, viewProjection, 0.35f, stats);
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_DEPTH_TEST);
+    }
+    ui_.Draw(world, width, height, *cache_, stats);
+    glBindVertexArray(0);
+    glUseProgram(0);
+    if (input.advance) cache_->Collect();
+    cache_->BeginFrame(frame_, nullptr);
+    drawn_ = true;
+    if (input.advance) stats_ = stats;
+
+    if (const GLenum err = glGetError(); err != GL_NO_ERROR && !reportedGlError_) {
+        reportedGlError_ = true;
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "render: GL error 0x%04X during a frame", static_cast<unsigned>(err));
+        Log::Error(buf);
+    }
+}
+
+void Gles3Device::DrawSky(World& world, RenderStats& stats) {
+    const Sky& sky = world.Service<Sky>();
+    const std::shared_ptr<Texture2D> texture = sky.Texture();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(skyProgram_);
+    cache_->BindTexture(texture, 0);
+    const Color top = texture ? sky.TextureTint() : sky.TopColor();
+    const Color bottom = sky.BottomColor();
+    glUniform1f(skyUseTexture_, texture ? 1.0f : 0.0f);
+    glUniform4f(skyTop_, top.r, top.g, top.b, top.a);
+    glUniform4f(skyBottom_, bottom.r, bottom.g, bottom.b, bottom.a);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+    stats.triangles += 1;
+}
+
+void Gles3Device::CollectRenderers(World& world, const Camera& camera, std::vector<DrawItem>& opaque,
+                                   std::vector<DrawItem>& transparent, std::vector<Bounds>& shadows) {
+    const Frustum frustum = camera.ViewFrustum();
+    const Vector3 eye = camera.transform().Position();
+    const Vector3 forward = camera.transform().Forward();
+    for (MeshRenderer* r : world.scene().FindObjectsOfType<MeshRenderer>()) {
+        if (!r->IsVisible() || !r->Mesh() || !r->SharedMaterial()) continue;
+        const Bounds bounds = r->WorldBounds();
+        Material* material = r->SharedMaterial().get();
+        if (material->GetFloat("_BlobShadow", 0.0f) > 0.0f) shadows.push_back(bounds);
+        if (!frustum.Intersects(bounds)) continue;
+        const std::string& shader = material->Shader();
+        const bool overlay = shader == "DirtMask" && material->GetFloat("_Overlay", 0.0f) > 0.5f;
+        DrawItem item{r,
+                      material,
+                      &r->Mesh(),
+                      r->transform().LocalToWorldMatrix(),
+                      glm::dot(bounds.center - eye, forward),
+                      shader == "Transparent" || overlay};
+        (item.transparent ? transparent : opaque).push_back(item);
+    }
+    // Opaque: grouped by material then mesh, so uniforms and buffers change as rarely as possible.
+    std::stable_sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.material != b.material) return a.material < b.material;
+        return a.mesh->get() < b.mesh->get();
+    });
+    std::stable_sort(transparent.begin(), transparent.end(),
+                     [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
+}
+
+void Gles3Device::DrawSurfaces(const std::vector<DrawItem>& items, const Camera& camera, RenderStats& stats) {
+    if (items.empty()) return;
+    const Matrix4x4 viewProjection = camera.ProjectionMatrix() * camera.WorldToCameraMatrix();
+    const Vector3 eye = camera.transform().Position();
+    glUseProgram(surface_.id);
+    glUniformMatrix4fv(surface_.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
+    glUniform3f(surface_.cameraPosition, eye.x, eye.y, eye.z);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    const Material* current = nullptr;
+    bool doubleSided = false;
+    for (const DrawItem& item : items) {
+        const GpuMesh& gpu = cache_->Mesh(*item.mesh);
+        if (!gpu.valid) continue;
+        const Material& m = *item.material;
+        if (&m != current) {
+            current = &m;
+            const std::string& shader = m.Shader();
+            const bool dirt = shader == "DirtMask";
+            const bool lit = shader != "Unlit" && m.GetFloat("_Unlit", 0.0f) < 0.5f;
+            const Color base =
+                m.HasColor("_Color") ? m.GetColor("_Color") : m.GetColor("_BaseColor", Color::White());
+            const Color dirtColor = m.GetColor("_DirtColor", Color(0.45f, 0.33f, 0.22f, 1.0f));
+            glUniform4f(surface_.color, base.r, base.g, base.b, base.a);
+            glUniform4f(surface_.dirtColor, dirtColor.r, dirtColor.g, dirtColor.b, dirtColor.a);
+            glUniform1f(surface_.maskOpacity, m.GetFloat("_MaskOpacity", 1.0f));
+            glUniform1f(surface_.smoothness, m.GetFloat("Smoothness", 0.0f));
+            glUniform1f(surface_.lit, lit ? 1.0f : 0.0f);
+            glUniform1f(surface_.dirt, dirt && m.HasTexture("Mask") ? 1.0f : 0.0f);
+            glUniform1f(surface_.overlay, dirt && m.GetFloat("_Overlay", 0.0f) > 0.5f ? 1.0f : 0.0f);
+            cache_->BindTexture(m.GetTexture("_MainTex"), 0);
+            cache_->BindTexture(dirt ? m.GetTexture("Mask") : nullptr, 1);
+            cache_->BindTexture(dirt ? m.GetTexture("_DirtTex") : nullptr, 2);
+            glActiveTexture(GL_TEXTURE0);
+            const bool twoSided = m.GetFloat("_DoubleSided", 0.0f) > 0.5f;
+            if (twoSided != doubleSided) {
+                doubleSided = twoSided;
+                if (twoSided)
+                    glDisable(GL_CULL_FACE);
+                else
+                    glEnable(GL_CULL_FACE);
+            }
+        }
+        const glm::mat3 linear(item.model);
+        const float det = glm::determinant(linear);
+        // Front faces are clockwise; a mirroring transform turns them the other way.
+        glFrontFace(det < 0.0f ? GL_CCW : GL_CW);
+        const glm::mat3 normalMatrix = std::abs(det) > 1e-12f ? glm::transpose(glm::inverse(linear)) : linear;
+        glUniformMatrix4fv(surface_.model, 1, GL_FALSE, &item.model[0][0]);
+        glUniformMatrix3fv(surface_.normalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
+        glBindVertexArray(gpu.vao);
+        glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats.drawCalls;
+        stats.triangles += gpu.indexCount / 3;
+    }
+    glFrontFace(GL_CW);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(0);
+}
+
+void Gles3Device::AddShadows(const std::vector<Bounds>& shadows, std::vector<DiscVertex>& out) const {
+    for (const Bounds& b : shadows) {
+        const float radius = std::max(b.extents.x, b.extents.z) * kShadowScale;
+        const Vector3 c(b.center.x, b.Min().y + kShadowLift, b.center.z);
+        const float corners[4][2] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
+        for (const auto& k : corners) {
+            DiscVertex v{
+                {c.x + k[0] * radius, c.y, c.z + k[1] * radius}, {20, 16, 12, kShadowAlpha}, {k[0], k[1]}};
+            out.push_back(v);
+        }
+    }
+}
+
+void Gles3Device::AddParticles(const Camera& camera, std::vector<DiscVertex>& out) {
+    particleScratch_.clear();
+    particles_.Collect(particleScratch_);
+    if (particleScratch_.empty()) return;
+    const Vector3 eye = camera.transform().Position();
+    const Vector3 forward = camera.transform().Forward();
+    const Vector3 right = camera.transform().Right();
+    const Vector3 up = camera.transform().Up();
+    std::stable_sort(particleScratch_.begin(), particleScratch_.end(),
+                     [&](const ParticleInstance& a, const ParticleInstance& b) {
+                         return glm::dot(a.position - eye, forward) > glm::dot(b.position - eye, forward);
+                     });
+    const float corners[4][2] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
+    for (const ParticleInstance& p : particleScratch_) {
+        const float half = p.size * 0.5f;
+        const std::uint8_t color[4] = {Texture2D::ToByte(p.color.r), Texture2D::ToByte(p.color.g),
+                                       Texture2D::ToByte(p.color.b), Texture2D::ToByte(p.color.a)};
+        for (const auto& k : corners) {
+            const Vector3 q = p.position + right * (k[0] * half) + up * (k[1] * half);
+            out.push_back(
+                DiscVertex{{q.x, q.y, q.z}, {color[0], color[1], color[2], color[3]}, {k[0], k[1]}});
+        }
+    }
+}
+
+void Gles3Device::EnsureQuadIndices(std::size_t quads, RenderStats& stats) {
+    if (quads <= discIndexQuads_) return;
+    std::size_t capacity = std::max<std::size_t>(256, discIndexQuads_);
+    while (capacity < quads) capacity *= 2;
+    std::vector<std::uint32_t> indices(capacity * 6);
+    for (std::size_t q = 0; q < capacity; ++q) {
+        const auto base = static_cast<std::uint32_t>(q * 4);
+        const std::uint32_t quad[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
+        std::copy(quad, quad + 6, indices.begin() + static_cast<std::ptrdiff_t>(q * 6));
+    }
+    glBindVertexArray(discVao_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                 indices.data(), GL_STATIC_DRAW);
+    discIndexQuads_ = capacity;
+    stats.meshUploadBytes += static_cast<std::int64_t>(indices.size() * sizeof(std::uint32_t));
+}
+
+void Gles3Device::DrawDiscs(const std::vector<DiscVertex>& vertices, const Matrix4x4& viewProjection,
+                            float hardness, RenderStats& stats) {
+    if (vertices.empty()) return;
+    const std::size_t quads = vertices.size() / 4;
+    EnsureQuadIndices(quads, stats);
+    glBindVertexArray(discVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, discVbo_);
+    const auto bytes = static_cast<GLsizeiptr>(vertices.size() * sizeof(DiscVertex));
+    glBufferData(GL_ARRAY_BUFFER, bytes, vertices.data(), GL_STREAM_DRAW);
+    stats.meshUploadBytes += bytes;
+    glUseProgram(discProgram_);
+    glUniformMatrix4fv(discViewProjection_, 1, GL_FALSE, &viewProjection[0][0]);
+    glUniform1f(discHardness_, hardness);
+    glDisable(GL_CULL_FACE);
+    glDrawElements(GL_TRIANGLES, ToSizei(static_cast<long long>(quads * 6)), GL_UNSIGNED_INT, nullptr);
+    ++stats.drawCalls;
+    stats.triangles += static_cast<std::int64_t>(quads * 2);
+    glBindVertexArray(0);
+}
+
+bool Gles3Device::ReadPixels(RenderImage& out) {
+    if (!drawn_ || !context_->MakeCurrent()) return false;
+    glBindFramebuffer(GL_FRAMEBUFFER, context_->HasWindowFramebuffer() ? 0 : fbo_);
+    out.width = targetWidth_;
+    out.height = targetHeight_;
+    out.rgba.assign(static_cast<std::size_t>(targetWidth_) * static_cast<std::size_t>(targetHeight_) * 4u, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    // GL reads the bottom row first, which is how RenderImage keeps its rows.
+    glReadPixels(0, 0, targetWidth_, targetHeight_, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
+    return glGetError() == GL_NO_ERROR;
+}
+
+}  // namespace
+
+std::unique_ptr<RenderDevice> CreateGles3Device(std::unique_ptr<GraphicsContext> context,
+                                                std::string* error) {
+    if (!context) {
+        if (error) *error = "no graphics context";
+        return nullptr;
+    }
+    auto device = std::make_unique<Gles3Device>(std::move(context));
+    if (!device->Init(error)) return nullptr;
+    return device;
+}
+
+}  // namespace engine

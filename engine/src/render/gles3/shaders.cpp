@@ -1,0 +1,207 @@
+#include "render/gles3/shaders.h"
+
+namespace engine::gles3::shaders {
+
+// --- surface: Lit, DirtMask, Unlit, Transparent ---
+const char* const kSurfaceVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform mat3 uNormalMatrix;
+out vec3 vWorldPosition;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorldPosition = world.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const char* const kSurfaceFragment = R"(#version 300 es
+precision highp float;
+in vec3 vWorldPosition;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uMainTex;
+uniform sampler2D uMask;
+uniform sampler2D uDirtTex;
+uniform vec4 uColor;
+uniform vec4 uDirtColor;
+uniform float uMaskOpacity;
+uniform float uSmoothness;
+uniform float uLit;
+uniform float uDirt;
+uniform float uOverlay;
+uniform vec3 uCameraPosition;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+out vec4 fragColor;
+void main() {
+    vec4 base = uColor * texture(uMainTex, vUv) * vColor;
+    vec3 albedo = base.rgb;
+    float alpha = base.a;
+    float dirt = 0.0;
+    if (uDirt > 0.5) {
+        vec4 dirtColor = uDirtColor * texture(uDirtTex, vUv);
+        dirt = clamp(texture(uMask, vUv).g * uMaskOpacity, 0.0, 1.0) * dirtColor.a;
+        if (uOverlay > 0.5) {
+            albedo = dirtColor.rgb;
+            alpha = dirt;
+        } else {
+            albedo = mix(base.rgb, dirtColor.rgb, dirt);
+        }
+    }
+    vec3 color = albedo;
+    if (uLit > 0.5) {
+        vec3 n = vNormal;
+        float len = length(n);
+        n = len > 1e-6 ? n / len : vec3(0.0, 1.0, 0.0);
+        if (!gl_FrontFacing) n = -n;
+        float diffuse = max(dot(n, uLightDirection), 0.0);
+        vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+        color = albedo * (ambient + uLightColor * diffuse);
+        // Dirt is matte: only the clean surface takes the highlight.
+        float smoothness = clamp(uSmoothness, 0.0, 1.0) * (1.0 - dirt);
+        if (smoothness > 0.0 && diffuse > 0.0) {
+            vec3 v = normalize(uCameraPosition - vWorldPosition);
+            vec3 h = normalize(uLightDirection + v);
+            float shininess = exp2(2.0 + 8.0 * smoothness);
+            color += uLightColor * (pow(max(dot(n, h), 0.0), shininess) * smoothness * 0.9);
+        }
+    }
+    fragColor = vec4(color, alpha);
+}
+)";
+
+// --- sky: one triangle over the whole screen ---
+const char* const kSkyVertex = R"(#version 300 es
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vUv = p * 0.5 + 0.5;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(#version 300 es
+precision highp float;
+in vec2 vUv;
+uniform sampler2D uTexture;
+uniform float uUseTexture;
+uniform vec4 uTop;
+uniform vec4 uBottom;
+out vec4 fragColor;
+void main() {
+    vec4 c;
+    if (uUseTexture > 0.5) {
+        // Clamped to the outer texel centres: the repeat addressing of textures must not wrap the
+        // top of the sky into its bottom.
+        vec2 half_texel = 0.5 / vec2(textureSize(uTexture, 0));
+        c = texture(uTexture, clamp(vUv, half_texel, 1.0 - half_texel)) * uTop;
+    } else {
+        c = mix(uBottom, uTop, clamp(vUv.y, 0.0, 1.0));
+    }
+    fragColor = vec4(c.rgb, 1.0);
+}
+)";
+
+// --- blob shadows and particles: soft discs on world-space quads ---
+const char* const kBlobVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec2 aCorner;
+uniform mat4 uViewProjection;
+out vec4 vColor;
+out vec2 vCorner;
+void main() {
+    vColor = aColor;
+    vCorner = aCorner;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const kBlobFragment = R"(#version 300 es
+precision highp float;
+in vec4 vColor;
+in vec2 vCorner;
+uniform float uHardness;
+out vec4 fragColor;
+void main() {
+    float r = length(vCorner);
+    float a = 1.0 - smoothstep(uHardness, 1.0, r);
+    fragColor = vec4(vColor.rgb, vColor.a * a);
+}
+)";
+
+// --- interface: images (rounded corners) and distance-field text with an outline ---
+const char* const kUiVertex = R"(#version 300 es
+layout(location = 0) in vec2 aPosition;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 aOutline;
+layout(location = 5) in vec2 aLocal;
+layout(location = 6) in vec4 aShape;
+layout(location = 7) in vec2 aText;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vOutline;
+out vec2 vLocal;
+out vec4 vShape;
+out vec2 vText;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vOutline = aOutline;
+    vLocal = aLocal;
+    vShape = aShape;
+    vText = aText;
+    gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kUiFragment = R"(#version 300 es
+precision highp float;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vOutline;
+in vec2 vLocal;
+in vec4 vShape;   // half width, half height, corner radius (pixels), mode (0 image, 1 text)
+in vec2 vText;    // screen pixels per atlas pixel, outline width in pixels
+uniform sampler2D uTexture;
+uniform sampler2D uAtlas;
+uniform float uAtlasRange;  // atlas pixels per unit of the stored distance (0..1)
+out vec4 fragColor;
+void main() {
+    if (vShape.w < 0.5) {
+        vec4 c = vColor * texture(uTexture, vUv);
+        float radius = vShape.z;
+        if (radius > 0.0) {
+            vec2 q = abs(vLocal) - (vShape.xy - vec2(radius));
+            float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
+            c.a *= clamp(0.5 - d, 0.0, 1.0);
+        }
+        fragColor = c;
+    } else {
+        float d = (texture(uAtlas, vUv).r - 128.0 / 255.0) * uAtlasRange * vText.x;
+        float fill = clamp(d + 0.5, 0.0, 1.0) * vColor.a;
+        float line = vText.y > 0.0 ? clamp(d + vText.y + 0.5, 0.0, 1.0) * vOutline.a : 0.0;
+        float a = fill + line * (1.0 - fill);
+        vec3 rgb = a > 0.0 ? (vColor.rgb * fill + vOutline.rgb * line * (1.0 - fill)) / a : vColor.rgb;
+        fragColor = vec4(rgb, a);
+    }
+}
+)";
+
+}  // namespace engine::gles3::shaders

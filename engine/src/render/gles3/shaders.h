@@ -1,0 +1,27 @@
+// GLSL ES 3.00 sources of the device's programs (the same text serves WebGL 2).
+#pragma once
+
+namespace engine::gles3::shaders {
+
+// Vertex attribute locations shared by the programs.
+enum Attribute : unsigned {
+    kPosition = 0,
+    kNormal = 1,
+    kUv = 2,
+    kColor = 3,
+    kExtra0 = 4,
+    kExtra1 = 5,
+    kExtra2 = 6,
+    kExtra3 = 7
+};
+
+extern const char* const kSurfaceVertex;
+extern const char* const kSurfaceFragment;
+extern const char* const kSkyVertex;
+extern const char* const kSkyFragment;
+extern const char* const kBlobVertex;
+extern const char* const kBlobFragment;
+extern const char* const kUiVertex;
+extern const char* const kUiFragment;
+
+}  // namespace engine::gles3::shaders

@@ -1,0 +1,35 @@
+#include "engine/render/render_device.h"
+
+namespace engine {
+
+namespace {
+const RenderStats kNoStats{};
+}  // namespace
+
+RenderSystem::RenderSystem(World& world) : world_(world) {
+    hook_ = world_.AddHook(FramePhase::Render, [this] { OnRender(); });
+}
+
+RenderSystem::~RenderSystem() {
+    world_.RemoveHook(hook_);
+    device_.reset();
+}
+
+const RenderStats& RenderSystem::LastFrameStats() const {
+    return device_ ? device_->LastFrameStats() : kNoStats;
+}
+
+void RenderSystem::OnRender() {
+    if (!device_) return;
+    device_->Render(world_, RenderFrameInput{world_.time().deltaTime, true});
+    device_->Present();
+    ++framesRendered_;
+}
+
+bool RenderSystem::Capture(RenderImage& out) {
+    if (!device_) return false;
+    device_->Render(world_, RenderFrameInput{0.0f, false});
+    return device_->ReadPixels(out);
+}
+
+}  // namespace engine
