@@ -16,17 +16,6 @@ namespace engine {
 
 namespace {
 
-// The surfaceless display is one handle per process; eglTerminate would end every context on it,
-// so it is initialised once and terminated when the last context goes.
-struct SharedDisplay {
-    EGLDisplay display = EGL_NO_DISPLAY;
-    int users = 0;
-};
-SharedDisplay& Shared() {
-    static SharedDisplay shared;
-    return shared;
-}
-
 std::string EglError(const char* what) {
     char buf[96];
     std::snprintf(buf, sizeof buf, "%s failed (EGL error 0x%04X)", what,
@@ -34,18 +23,39 @@ std::string EglError(const char* what) {
     return buf;
 }
 
+// The surfaceless display is one handle per process. It is initialised on first use and kept for
+// the life of the process: terminating it would end every context on it, and initialising it again
+// reloads the driver (slow, and each reload leaks a little inside the driver).
+EGLDisplay SharedDisplay(std::string* error) {
+    static EGLDisplay display = EGL_NO_DISPLAY;
+    if (display != EGL_NO_DISPLAY) return display;
+    auto getPlatformDisplay =
+        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    if (!getPlatformDisplay) {
+        *error = "eglGetPlatformDisplayEXT is missing";
+        return EGL_NO_DISPLAY;
+    }
+    EGLDisplay candidate = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (candidate == EGL_NO_DISPLAY) {
+        *error = EglError("eglGetPlatformDisplayEXT");
+        return EGL_NO_DISPLAY;
+    }
+    EGLint major = 0, minor = 0;
+    if (!eglInitialize(candidate, &major, &minor)) {
+        *error = EglError("eglInitialize");
+        return EGL_NO_DISPLAY;
+    }
+    display = candidate;
+    return display;
+}
+
 class SurfacelessContext final : public GraphicsContext {
 public:
     SurfacelessContext(EGLDisplay display, EGLContext context) : display_(display), context_(context) {}
     ~SurfacelessContext() override {
-        eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        if (eglGetCurrentContext() == context_)
+            eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         eglDestroyContext(display_, context_);
-        SharedDisplay& shared = Shared();
-        if (--shared.users == 0) {
-            eglTerminate(shared.display);
-            eglReleaseThread();
-            shared.display = EGL_NO_DISPLAY;
-        }
     }
     bool MakeCurrent() override {
         if (eglGetCurrentContext() == context_) return true;
@@ -72,42 +82,17 @@ std::unique_ptr<GraphicsContext> CreateSurfacelessContext(std::string* error) {
     const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
     if (!clientExtensions || !std::strstr(clientExtensions, "EGL_MESA_platform_surfaceless"))
         return fail("EGL has no surfaceless platform (EGL_MESA_platform_surfaceless)");
-    auto getPlatformDisplay =
-        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-    if (!getPlatformDisplay) return fail("eglGetPlatformDisplayEXT is missing");
-
-    SharedDisplay& shared = Shared();
-    if (shared.users == 0) {
-        EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-        if (display == EGL_NO_DISPLAY) return fail(EglError("eglGetPlatformDisplayEXT"));
-        EGLint major = 0, minor = 0;
-        if (!eglInitialize(display, &major, &minor)) return fail(EglError("eglInitialize"));
-        shared.display = display;
-    }
-    EGLDisplay display = shared.display;
-    const auto release = [&] {
-        if (shared.users == 0) {
-            eglTerminate(display);
-            shared.display = EGL_NO_DISPLAY;
-        }
-    };
-    if (!eglBindAPI(EGL_OPENGL_ES_API)) {
-        std::string why = EglError("eglBindAPI");
-        release();
-        return fail(why);
-    }
+    std::string why;
+    EGLDisplay display = SharedDisplay(&why);
+    if (display == EGL_NO_DISPLAY) return fail(why);
+    if (!eglBindAPI(EGL_OPENGL_ES_API)) return fail(EglError("eglBindAPI"));
     const EGLint configAttribs[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT, EGL_NONE};
     EGLConfig config = nullptr;
     EGLint configs = 0;
     if (!eglChooseConfig(display, configAttribs, &config, 1, &configs) || configs < 1) config = nullptr;
     const EGLint contextAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
     EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttribs);
-    if (context == EGL_NO_CONTEXT) {
-        std::string why = EglError("eglCreateContext (OpenGL ES 3.0)");
-        release();
-        return fail(why);
-    }
-    ++shared.users;
+    if (context == EGL_NO_CONTEXT) return fail(EglError("eglCreateContext (OpenGL ES 3.0)"));
     return std::make_unique<SurfacelessContext>(display, context);
 }
 
