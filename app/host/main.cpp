@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "host/headless_host.h"
 #include "host/options.h"
+#include "host/window_host.h"
 
 #include <unistd.h>
 
@@ -40,6 +41,8 @@ int main(int argc, char** argv) {
     // writes nothing to the console; only a run without any sink needs muting.
     if (options.quiet && options.logFile.empty() && options.script.empty()) engine::Log::SetMuted(true);
 
-    // The window host arrives with the renderer; until then every run is headless.
+#if STABLEHAND_HAS_WINDOW
+    if (!options.headless) return app::RunWindow(options);
+#endif
     return app::RunHeadless(options);
 }
