@@ -72,7 +72,7 @@ constexpr const char* kCanvas = R"(
      "children": [{"name": "LevelText", "components": [{"type": "Text"}]},
                   {"name": "StartButton", "components": [{"type": "Image"}, {"type": "Button"}]}]},
     {"name": "PanelPlay", "components": [{"type": "Panel"},
-       {"type": "PanelPlay", "_panel": "Canvas/PanelPlay", "_next": %NEXT_BUTTON%,
+       {"type": "PanelPlay", %PLAY_PANEL%"_next": %NEXT_BUTTON%,
         "_bar": "Canvas/PanelPlay/ProgressBar/Fill", "_text": "Canvas/PanelPlay/ProgressText"}],
      "children": [{"name": "ProgressBar", "components": [{"type": "Image"}],
                    "children": [{"name": "Fill", "components": [{"type": "Image"}]}]},
@@ -111,6 +111,7 @@ struct SceneOptions {
     bool levelManager = true;
     bool startButton = true;
     bool nextButton = true;
+    bool playPanelSet = true;  // the play screen's "_panel" is set in the scene
 };
 
 std::string Replace(std::string text, const std::string& key, const std::string& value) {
@@ -137,6 +138,7 @@ protected:
         Write(root / "levels/b.json", kStageLevel);
         std::string canvas =
             Replace(kCanvas, "%START_BUTTON%", o.startButton ? "\"Canvas/PanelStart/StartButton\"" : "null");
+        canvas = Replace(canvas, "%PLAY_PANEL%", o.playPanelSet ? "\"_panel\": \"Canvas/PanelPlay\", " : "");
         canvas = Replace(canvas, "%NEXT_BUTTON%", o.nextButton ? "\"Canvas/PanelPlay/NextButton\"" : "null");
         Write(root / "scenes/screens.json", std::string(R"({"type": "Scene", "roots": [)") + kManagers +
                                                 (o.levelManager ? kLevelManager : "") + canvas + "]}");
@@ -325,6 +327,12 @@ TEST_F(ScreensTest, MissingButtonsAreReportedAndNothingBreaks) {
     play_->DisableNext();
     EXPECT_EQ(tw_.log().Count("PanelPlay: no next button"), 1);
     EXPECT_EQ(pressed, 0);
+}
+
+TEST_F(ScreensTest, APlayScreenWithoutItsPanelSetUsesThePanelBesideIt) {
+    Build({.playPanelSet = false});
+    ASSERT_NE(play_->Panel(), nullptr);
+    EXPECT_EQ(play_->Panel(), play_->gameObject().GetComponent<Panel>());
 }
 
 // --- play screen ----------------------------------------------------------------------------
