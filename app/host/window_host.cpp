@@ -15,16 +15,13 @@
 #include "engine/core/world.h"
 #include "engine/platform/input.h"
 #include "engine/platform/window.h"
+#include "engine/render/gles3.h"
+#include "engine/render/render_device.h"
 #include "engine/services/data_directory.h"
 #include "game/game_types.h"
 #include "host/headless_host.h"
 #include "host/script.h"
 #include "host/script_runner.h"
-
-#if STABLEHAND_WINDOW_GLES3
-#include "engine/render/gles3.h"
-#include "engine/render/render_device.h"
-#endif
 
 namespace app {
 namespace {
@@ -51,7 +48,6 @@ struct SinkGuard {
     }
 };
 
-#if STABLEHAND_WINDOW_GLES3
 // The window's context as the render device sees it; the window outlives the device.
 class WindowGraphicsContext final : public engine::GraphicsContext {
 public:
@@ -66,7 +62,6 @@ public:
 private:
     engine::Window& window_;
 };
-#endif
 
 // Logs the pointer edges and key presses each frame sees, and the quit (STABLEHAND_TRACE_INPUT).
 void TraceInput(engine::World& world) {
@@ -130,17 +125,14 @@ int RunWindow(const Options& options) {
     // Installed before the scene loads, so that sounds playing on awake reach the speakers.
     world.Service<engine::AudioSystem>().SetDevice(engine::CreateAudioOutputDevice());
 
-    bool drawn = false;
-#if STABLEHAND_WINDOW_GLES3
-    if (auto device = engine::CreateGles3Device(std::make_unique<WindowGraphicsContext>(*window), &error)) {
-        engine::Log::Info("render: " + device->Description());
-        world.Service<engine::RenderSystem>().SetDevice(std::move(device));
-        drawn = true;
-    } else {
+    // The render service draws and presents (swaps the window's buffers) in FramePhase::Render.
+    auto device = engine::CreateGles3Device(std::make_unique<WindowGraphicsContext>(*window), &error);
+    if (!device) {
         ReportError(options, "cannot draw in the window: " + error);
         return 2;
     }
-#endif
+    engine::Log::Info("render: " + device->Description());
+    world.Service<engine::RenderSystem>().SetDevice(std::move(device));
 
     auto& assets = world.Service<engine::AssetDatabase>();
     engine::RegisterEngineContentTypes(assets);
@@ -172,11 +164,6 @@ int RunWindow(const Options& options) {
             return false;
         }
         world.Step(delta);
-        if (!drawn) {
-            // No render device in this build: show a plain sky colour so the window is alive.
-            window->Clear(0.55f, 0.78f, 0.95f);
-            window->SwapBuffers();
-        }
         ++framesRun;
         return true;
     };

@@ -93,7 +93,6 @@ TEST(DesktopWindow, OpensPortraitAndSetsTheScreenSize) {
     EXPECT_EQ(world.ScreenHeight(), window->FramebufferHeight());
     EXPECT_FALSE(window->CloseRequested());
     EXPECT_TRUE(window->MakeContextCurrent());
-    window->Clear(0, 0, 0);
     window->SwapBuffers();
 }
 

@@ -66,8 +66,6 @@ public:
     bool MakeContextCurrent();
     /// Shows the frame drawn into the window's framebuffer.
     void SwapBuffers();
-    /// Clears the window's framebuffer to a colour (components 0..1), for hosts that draw nothing else.
-    void Clear(float r, float g, float b);
     /// "GLFW <version>, OpenGL ES <major>.<minor> (EGL)" and the like, for logs.
     std::string Description() const;
 

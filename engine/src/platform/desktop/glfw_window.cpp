@@ -51,18 +51,12 @@ void FitToWorkArea(int& width, int& height, float scale) {
     height = std::max(1, static_cast<int>(std::floor(height * shrink)));
 }
 
-using ClearColorFn = void (*)(float, float, float, float);
-using ClearFn = void (*)(unsigned int);
-constexpr unsigned int kColorBufferBit = 0x4000;  // GL_COLOR_BUFFER_BIT
-
 }  // namespace
 
 struct Window::Impl {
     GLFWwindow* window = nullptr;
     InputService* input = nullptr;    // set only while PollEvents runs
     double cursorX = 0, cursorY = 0;  // last cursor position, window coordinates
-    ClearColorFn clearColor = nullptr;
-    ClearFn clear = nullptr;
 
     ~Impl() {
         if (window) {
@@ -133,8 +127,12 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
     int height = std::max(1, options.height);
     if (options.fitToScreen) {
         float scaleX = 1, scaleY = 1;
+#if !defined(__APPLE__)
+        // Scaling to the monitor multiplies the size by its content scale where screen
+        // coordinates are pixels; on macOS they are already scaled points.
         if (GLFWmonitor* monitor = glfwGetPrimaryMonitor())
             glfwGetMonitorContentScale(monitor, &scaleX, &scaleY);
+#endif
         FitToWorkArea(width, height, std::max(scaleX, scaleY));
     }
 
@@ -159,8 +157,6 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
     glfwMakeContextCurrent(window);
     // The frame pacer sets the rate; vertical sync only keeps frames from tearing where it exists.
     glfwSwapInterval(1);
-    impl->clearColor = reinterpret_cast<ClearColorFn>(glfwGetProcAddress("glClearColor"));
-    impl->clear = reinterpret_cast<ClearFn>(glfwGetProcAddress("glClear"));
     return std::unique_ptr<Window>(new Window(std::move(impl)));
 }
 
@@ -213,12 +209,6 @@ bool Window::MakeContextCurrent() {
 
 void Window::SwapBuffers() {
     glfwSwapBuffers(impl_->window);
-}
-
-void Window::Clear(float r, float g, float b) {
-    if (!impl_->clearColor || !impl_->clear) return;
-    impl_->clearColor(r, g, b, 1.0f);
-    impl_->clear(kColorBufferBit);
 }
 
 std::string Window::Description() const {
