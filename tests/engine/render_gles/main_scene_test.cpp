@@ -76,6 +76,9 @@ TEST_P(MainSceneStartScreen, ShowsTheLevelLabelAndTheStartButtonInsideTheScreen)
     ASSERT_EQ(withUi.width, width);
     ASSERT_EQ(withUi.height, height);
     EXPECT_LE(render.LastFrameStats().drawCalls, 20) << "the start screen's draw-call budget";
+    tw.Step();
+    EXPECT_EQ(render.LastFrameStats().textureUploadBytes, 0) << "a steady start screen uploads no texture";
+    EXPECT_LE(render.LastFrameStats().drawCalls, 20);
 
     GameObject* label = world.scene().Find("PanelStart/LevelText");
     GameObject* button = world.scene().Find("PanelStart/StartButton");

@@ -197,6 +197,25 @@ TEST_F(Surfaces, DirtMaskShowsDirtWhereTheGreenChannelIs) {
     }
 }
 
+TEST_F(Surfaces, DirtOverlayIsTransparentWhereClean) {
+    Camera* camera = MakeCamera({0.0f, 0.0f, -2.2f}, {0.0f, 0.0f, 0.0f});
+    MakeRenderer("Coat", primitives::Quad(Vector2(2.0f, 2.0f)),
+                 MakeMaterial("Unlit", Color(1.0f, 0.0f, 0.0f)), {0.0f, 0.0f, 0.01f});
+    auto mask = std::make_shared<Texture2D>(16, 1, Color(0.0f, 1.0f, 0.0f, 1.0f));
+    for (int x = 0; x < 8; ++x) mask->SetPixel32(x, 0, {0, 0, 0, 255});  // the left half is clean
+    mask->Apply();
+    auto foam = std::make_shared<Material>("DirtMask");
+    foam->SetTexture("Mask", mask);
+    foam->SetColor("_DirtColor", Color(0.0f, 0.0f, 1.0f));
+    foam->SetFloat("_Overlay", 1.0f);
+    foam->SetFloat("_Unlit", 1.0f);
+    MakeRenderer("Foam", primitives::Quad(Vector2(2.0f, 2.0f)), foam);
+    const RenderImage image = Frame();
+    EXPECT_EQ(PixelAt(image, *camera, {-0.6f, 0.0f, 0.0f}), (Color32{255, 0, 0, 255}))
+        << "the coat shows through";
+    EXPECT_EQ(PixelAt(image, *camera, {0.6f, 0.0f, 0.0f}), (Color32{0, 0, 255, 255})) << "the dirt covers it";
+}
+
 TEST_F(Surfaces, DirtSmoothnessShinesOnlyWhereClean) {
     Camera* camera = MakeCamera({0.0f, 0.0f, -3.0f}, {0.0f, 0.0f, 0.0f});
     auto mask = std::make_shared<Texture2D>(8, 8, Color(0.0f, 1.0f, 0.0f, 1.0f));
