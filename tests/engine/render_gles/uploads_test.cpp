@@ -79,6 +79,22 @@ TEST_F(Uploads, RectangleUploadsGiveTheSamePictureAsAWholeUpload) {
     EXPECT_EQ(incremental.rgba, whole.rgba);
 }
 
+TEST_F(Uploads, ACaptureShowsWhatWasAppliedSinceTheLastFrame) {
+    Camera* camera = MakeCamera({0.0f, 0.0f, -1.0f}, Vector3(0.0f));
+    auto texture = std::make_shared<Texture2D>(4, 4, Color::White());
+    auto material = MakeMaterial("Unlit", Color::White());
+    material->SetTexture("_MainTex", texture);
+    MakeRenderer("Quad", primitives::Quad(Vector2(2.0f, 2.0f)), material);
+    EXPECT_EQ(PixelAt(Frame(), *camera, Vector3(0.0f)), (Color32{255, 255, 255, 255}));
+    texture->Fill(Color(0.0f, 0.0f, 1.0f));
+    texture->Apply();
+    RenderImage captured;
+    ASSERT_TRUE(renderSystem().Capture(captured));
+    EXPECT_EQ(PixelAt(captured, *camera, Vector3(0.0f)), (Color32{0, 0, 255, 255}));
+    tw().Step();
+    EXPECT_EQ(device().LastFrameStats().textureUploadBytes, 0) << "the capture already sent it";
+}
+
 TEST_F(Uploads, MeshesUploadOncePerVersion) {
     MakeCamera({0.0f, 0.0f, -4.0f}, Vector3(0.0f));
     auto mesh = primitives::Box();

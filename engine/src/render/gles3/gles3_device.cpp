@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -58,6 +59,7 @@ struct DrawItem {
     Matrix4x4 model;
     float depth;  // along the camera's forward axis, for the transparent order
     bool transparent;
+    int group;  // scene order of the material's first renderer: keeps the opaque order stable
 };
 
 // Soft-disc quads (blob shadows and particles) share one vertex layout.
@@ -236,7 +238,8 @@ void Gles3Device::EnsureTarget(int width, int height) {
 void Gles3Device::Render(World& world, const RenderFrameInput& input) {
     if (!context_->MakeCurrent()) return;
     RenderStats stats;
-    if (input.advance) ++frame_;
+    // Every draw is a frame for the texture cache, a capture too: it shows what was applied since.
+    ++frame_;
     cache_->BeginFrame(frame_, &stats);
 
     int width = world.ScreenWidth(), height = world.ScreenHeight();
@@ -328,6 +331,7 @@ void Gles3Device::CollectRenderers(World& world, const Camera& camera, std::vect
     const Frustum frustum = camera.ViewFrustum();
     const Vector3 eye = camera.transform().Position();
     const Vector3 forward = camera.transform().Forward();
+    std::unordered_map<const Material*, int> groups;
     for (MeshRenderer* r : world.scene().FindObjectsOfType<MeshRenderer>()) {
         if (!r->IsVisible() || !r->Mesh() || !r->SharedMaterial()) continue;
         const Bounds bounds = r->WorldBounds();
@@ -336,19 +340,20 @@ void Gles3Device::CollectRenderers(World& world, const Camera& camera, std::vect
         if (!frustum.Intersects(bounds)) continue;
         const std::string& shader = material->Shader();
         const bool overlay = shader == "DirtMask" && material->GetFloat("_Overlay", 0.0f) > 0.5f;
+        const int group = groups.emplace(material, static_cast<int>(groups.size())).first->second;
         DrawItem item{r,
                       material,
                       &r->Mesh(),
                       r->transform().LocalToWorldMatrix(),
                       glm::dot(bounds.center - eye, forward),
-                      shader == "Transparent" || overlay};
+                      shader == "Transparent" || overlay,
+                      group};
         (item.transparent ? transparent : opaque).push_back(item);
     }
-    // Opaque: grouped by material then mesh, so uniforms and buffers change as rarely as possible.
-    std::stable_sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
-        if (a.material != b.material) return a.material < b.material;
-        return a.mesh->get() < b.mesh->get();
-    });
+    // Opaque: grouped by material (in scene order, so runs draw alike), so that uniforms and
+    // textures change as rarely as possible.
+    std::stable_sort(opaque.begin(), opaque.end(),
+                     [](const DrawItem& a, const DrawItem& b) { return a.group < b.group; });
     std::stable_sort(transparent.begin(), transparent.end(),
                      [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
 }
