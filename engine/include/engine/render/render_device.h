@@ -9,7 +9,14 @@
 // The OpenGL ES 3 device (engine/render/gles3.h, target engine_render_gles3) draws into a
 // GraphicsContext: an off-screen EGL context headless, or a window's context that a platform host
 // creates and hands over. The context is the only thing a host implements; the device never
-// knows which window system made it.
+// knows which window system made it. A window host:
+//   1. creates a GLES 3.0 context and wraps it in a GraphicsContext (MakeCurrent, the framebuffer
+//      size in pixels, Present = swap buffers);
+//   2. installs CreateGles3Device(std::move(context)) with RenderSystem::SetDevice;
+//   3. sets the world's screen size to the framebuffer size before each World::Step; the step
+//      draws and presents (the host does not swap buffers itself);
+//   4. removes the device (SetDevice(nullptr)) before it destroys the window, since the device
+//      frees its GL objects through the context.
 #pragma once
 
 #include <memory>
@@ -62,7 +69,8 @@ public:
     virtual std::string Description() const = 0;
 };
 
-/// The world's render service: holds the device (none by default) and runs it every frame.
+/// The world's render service: holds the device (none by default); every frame, in
+/// FramePhase::Render, it has the device draw the world and then present the frame.
 class RenderSystem final : public WorldService {
 public:
     explicit RenderSystem(World& world);
