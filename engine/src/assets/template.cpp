@@ -276,8 +276,8 @@ private:
         }
         if (const Json* enabled = j.Find("enabled")) {
             ReadContext::Scope scope(ctx, "enabled");
-            if (!spec.type->isBehaviour)
-                ctx.Fail(spec.type->name + " is not a behaviour: it has no enabled flag");
+            if (!spec.type->setEnabled)
+                ctx.Fail(spec.type->name + " is not a behaviour and has no enabled flag of its own");
             bool value = true;
             ReadField(*enabled, value, ctx);
             spec.enabled = value ? 1 : 0;
@@ -411,8 +411,7 @@ std::vector<GameObject*> Template::InstantiateAll(Scene& scene, Transform* paren
                 Component* c = b.components[i][k + 1];
                 void* self = spec.type->self(c);
                 for (const ErasedSetter& set : spec.fields) set(self, b);
-                if (spec.enabled >= 0 && c->IsBehaviour())
-                    static_cast<Behaviour*>(c)->SetEnabled(spec.enabled != 0);
+                if (spec.enabled >= 0 && spec.type->setEnabled) spec.type->setEnabled(c, spec.enabled != 0);
             }
         }
         // 3. Own active flags last, so that the creation walk sees the final tree.

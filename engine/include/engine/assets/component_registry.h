@@ -28,7 +28,8 @@ class ComponentRegistry {
 public:
     ComponentRegistry();
 
-    /// Registers T under `name`. T must be default-constructible. Registering the same type under
+    /// Registers T under `name`. T must be default-constructible. When T has SetEnabled(bool),
+    /// content may write "enabled": false on it. Registering the same type under
     /// the same name again does nothing; a name taken by another type is a programming error
     /// (asserted; ignored in release).
     template <class T>
@@ -44,6 +45,9 @@ public:
         t->self = [](Component* c) -> void* { return static_cast<T*>(c); };
         t->throwPointer = [] { throw static_cast<T*>(nullptr); };
         t->isBehaviour = std::is_base_of_v<Behaviour, T>;
+        // Behaviours, and plain components with a flag of their own (Collider, MeshRenderer).
+        if constexpr (requires(T& c) { c.SetEnabled(true); })
+            t->setEnabled = [](Component* c, bool on) { static_cast<T*>(c)->SetEnabled(on); };
         Add(std::move(t));
     }
 
