@@ -4,15 +4,41 @@
 // as one set up by code (and out-of-range values are corrected the same way).
 #include "engine/physics/content_types.h"
 
+#include <cstdint>
+#include <string>
+
 #include "engine/assets/asset_database.h"
 #include "engine/assets/fields.h"
 #include "engine/physics/box_collider.h"
+#include "engine/physics/layer_mask_codec.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
 #include "engine/render/mesh.h"
 
 namespace engine {
+
+void Codec<LayerMask>::Read(const Json& j, LayerMask& out, ReadContext& ctx) {
+    if (j.IsArray()) {
+        LayerMask mask;
+        for (std::size_t i = 0; i < j.Size(); ++i) {
+            ReadContext::Scope scope(ctx, i);
+            int layer = 0;
+            if (!j[i].IsNumber()) ctx.FailExpected("a layer number from 0 to 31", j[i]);
+            ReadField(j[i], layer, ctx);
+            if (layer < 0 || layer >= kLayerCount)
+                ctx.Fail("expected a layer from 0 to 31, got " + std::to_string(layer));
+            mask = mask.With(layer);
+        }
+        out = mask;
+        return;
+    }
+    if (!j.IsNumber())
+        ctx.FailExpected("a layer mask (an integer of bits, or an array of layer numbers 0..31)", j);
+    std::uint32_t bits = 0;
+    ReadField(j, bits, ctx);
+    out = LayerMask(bits);
+}
 
 void SphereCollider::Describe(TypeInfo<SphereCollider>& t) {
     t.Property("center", &SphereCollider::SetCenter);

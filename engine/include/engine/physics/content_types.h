@@ -3,7 +3,8 @@
 // Registers the components SphereCollider, BoxCollider, MeshCollider and Rigidbody with a
 // world's asset database, so templates and scenes can put them on objects. The field
 // descriptions live in content_types.cpp; the object's layer is part of the template format
-// itself. Called once at start-up (RegisterEngineContentTypes does it for the host).
+// itself. The codec of LayerMask fields (layer_mask_codec.h) is defined beside them. Called
+// once at start-up (RegisterEngineContentTypes does it for the host).
 #pragma once
 
 namespace engine {
