@@ -1,6 +1,10 @@
-// Field descriptions of the interface components, and the names of their enumerations in content.
+// Field descriptions of the interface components, the names of their enumerations in content,
+// and their registration.
+#include "engine/ui/content_types.h"
+
 #include <span>
 
+#include "engine/assets/asset_database.h"
 #include "engine/assets/fields.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -80,6 +84,16 @@ void Button::Describe(TypeInfo<Button>& t) {
     t.Field("normalColor", &Button::normalColor_);
     t.Field("pressedColor", &Button::pressedColor_);
     t.Field("disabledColor", &Button::disabledColor_);
+}
+
+void RegisterUiContentTypes(AssetDatabase& db) {
+    ComponentRegistry& c = db.Components();
+    c.Register<RectTransform>("RectTransform");
+    c.Register<Canvas>("Canvas");
+    c.Register<CanvasGroup>("CanvasGroup");
+    c.Register<Image>("Image");
+    c.Register<Text>("Text");
+    c.Register<Button>("Button");
 }
 
 }  // namespace engine
