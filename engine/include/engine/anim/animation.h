@@ -20,6 +20,9 @@
 
 namespace engine {
 
+template <class T>
+class TypeInfo;
+
 class Animation : public Behaviour {
 public:
     struct Entry {
@@ -75,6 +78,10 @@ public:
 
     AnimationPlayback& Playback() { return playback_; }
     const AnimationPlayback& Playback() const { return playback_; }
+
+    /// Content fields "clips" (clip assets), "clip" (the default) and "playAutomatically", through
+    /// the setters (anim/content_types.cpp).
+    static void Describe(TypeInfo<Animation>& t);
 
 protected:
     void OnEnable() override;

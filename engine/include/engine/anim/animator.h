@@ -20,11 +20,17 @@
 
 namespace engine {
 
+template <class T>
+class TypeInfo;
+
 struct AnimatorState {
     std::string name;
     std::shared_ptr<AnimationClip> clip;  // may be empty: a state that drives nothing
     float speed = 1;                      // time multiplier, 0 or more
     bool loop = false;
+
+    /// Content fields "name", "clip" (a clip asset), "speed", "loop".
+    static void Describe(TypeInfo<AnimatorState>& t);
 };
 
 class Animator : public Behaviour {
@@ -59,6 +65,9 @@ public:
     void Sample();
 
     const AnimationPlayback& Playback() const { return playback_; }
+
+    /// Content fields "states" and "defaultState", through the setters (anim/content_types.cpp).
+    static void Describe(TypeInfo<Animator>& t);
 
 protected:
     void OnEnable() override;

@@ -2,7 +2,8 @@
 //
 // Plain structs of strings, numbers and lists, so that a content loader can fill them field by
 // field from JSON and hand them to AnimationClip::FromDefinition (animation_clip.h). Scalar
-// curves only: a Vector3 property is three curves ("localPosition.x", ".y", ".z").
+// curves only: a Vector3 property is three curves ("localPosition.x", ".y", ".z"). The content
+// fields are the members' names (anim/content_types.cpp reads an "AnimationClip" asset into them).
 #pragma once
 
 #include <string>
@@ -13,11 +14,16 @@
 
 namespace engine {
 
+template <class T>
+class TypeInfo;
+
 struct KeyDefinition {
     float time = 0;        // seconds
     float value = 0;
     float inTangent = 0;   // used only with the "tangents" shape
     float outTangent = 0;  // used only with the "tangents" shape
+
+    static void Describe(TypeInfo<KeyDefinition>& t);
 };
 
 struct CurveDefinition {
@@ -28,6 +34,8 @@ struct CurveDefinition {
     /// key's own slopes.
     std::string shape = "smooth";
     std::vector<KeyDefinition> keys;
+
+    static void Describe(TypeInfo<CurveDefinition>& t);
 };
 
 struct ClipDefinition {
@@ -35,6 +43,8 @@ struct ClipDefinition {
     float length = 0;               // seconds; 0: the time of the last key
     std::string wrapMode = "Once";  // "Once", "Loop", "PingPong", "ClampForever"
     std::vector<CurveDefinition> curves;
+
+    static void Describe(TypeInfo<ClipDefinition>& t);
 };
 
 /// Reads a curve shape name of CurveDefinition::shape other than "tangents" (case-insensitive);
