@@ -23,6 +23,8 @@
 namespace engine {
 
 class Camera;
+template <class T>
+class TypeInfo;
 
 /// The shape of a blend's progress over its time.
 enum class BlendCurve {
@@ -36,6 +38,9 @@ struct CameraBlend {
     BlendCurve curve = BlendCurve::EaseInOut;
     /// Seconds of scaled game time; 0 or less cuts.
     float seconds = 2.0f;
+
+    /// Content fields "curve" (cut, easeInOut, linear) and "seconds".
+    static void Describe(TypeInfo<CameraBlend>& t);
 };
 
 /// The blend weight of `curve` at linear progress `t` (clamped to 0..1). Cut gives 1.
@@ -63,6 +68,9 @@ public:
     const CameraView& CurrentView() const { return view_; }
     /// The camera the brain drives: the Camera on its own object, else the main camera.
     Camera* OutputCamera() const;
+
+    /// Content field "defaultBlend" (vcam/content_types.cpp).
+    static void Describe(TypeInfo<CameraBrain>& t);
 
 protected:
     void OnEnable() override;

@@ -20,6 +20,9 @@
 
 namespace engine {
 
+template <class T>
+class TypeInfo;
+
 class CameraPath : public Component {
 public:
     enum class Interpolation {
@@ -47,6 +50,9 @@ public:
     Vector3 EvaluateLocalPosition(float units) const;
     /// The point at `units` in world space.
     Vector3 EvaluatePosition(float units) const;
+
+    /// Content fields "waypoints", "looped", "interpolation" (catmullRom, linear).
+    static void Describe(TypeInfo<CameraPath>& t);
 
 private:
     std::vector<Vector3> waypoints_;

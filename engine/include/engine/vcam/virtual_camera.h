@@ -24,6 +24,9 @@
 
 namespace engine {
 
+template <class T>
+class TypeInfo;
+
 /// The optical settings a virtual camera asks for.
 struct Lens {
     /// Vertical field of view in degrees.
@@ -31,6 +34,9 @@ struct Lens {
     /// Near and far clip distances; 0 (or less) leaves the main camera's own value alone.
     float nearClipPlane = 0.0f;
     float farClipPlane = 0.0f;
+
+    /// Content fields "fieldOfView", "near", "far" (vcam/content_types.cpp).
+    static void Describe(TypeInfo<Lens>& t);
 };
 
 /// What a camera shows: a world pose and a lens.
@@ -93,6 +99,10 @@ public:
     /// it. Damping advances by the frame's delta time once per frame; later calls in the same frame
     /// recompute without advancing it.
     const CameraView& UpdateState();
+
+    /// Content fields "priority", "follow", "lookAt", "lens", "body" (none, followOffset,
+    /// trackedPath), "followOffset", "damping", "path", "pathPosition" (vcam/content_types.cpp).
+    static void Describe(TypeInfo<VirtualCamera>& t);
 
 protected:
     void OnEnable() override;
