@@ -1,0 +1,31 @@
+// game/tools/speedometer.h — how fast a transform moved between two measurements.
+//
+// A plain object owned by a dragged object. The drag step calls Calculate after moving the object:
+// Speed becomes the distance since the previous measurement divided by the step's time. Moves made
+// between measurements (tweens) are not seen until the next one, which then reports the whole
+// distance. A step of no time (time scale 0) measures nothing.
+#pragma once
+
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+#include "engine/core/transform.h"
+
+class Speedometer {
+public:
+    /// Measures `transform` (held weakly); the first measurement counts from its position now.
+    explicit Speedometer(engine::Transform& transform);
+
+    /// Speed ← |position − last position| ÷ Time::DeltaTime(); then remembers the position.
+    void Calculate();
+
+    /// World units per second at the last measurement; 0 at construction.
+    float Speed() const { return Speed_; }
+    void SetSpeed(float speed) { Speed_ = speed; }
+    /// The measured transform (nullptr once destroyed).
+    engine::Transform* Transform() const { return Transform_.Get(); }
+
+private:
+    engine::Ref<engine::Transform> Transform_;
+    float Speed_ = 0.0f;
+    engine::Vector3 _lastPosition{0.0f};
+};
