@@ -3,6 +3,7 @@
 #include "engine/assets/asset_database.h"
 #include "game/audio/audio_types.h"
 #include "game/camera/camera_types.h"
+#include "game/dirt/dirt_types.h"
 #include "game/framework/framework_types.h"
 #include "game/stages/stages_types.h"
 #include "game/tools/tools_types.h"
@@ -15,4 +16,5 @@ void RegisterGameTypes(engine::AssetDatabase& db) {
     RegisterCameraTypes(db);
     RegisterStagesTypes(db);
     RegisterToolsTypes(db);
+    RegisterDirtTypes(db);
 }

@@ -4,4 +4,10 @@ list(APPEND GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/free_drag_controller.cpp
   ${CMAKE_CURRENT_LIST_DIR}/drag_controller.cpp
   ${CMAKE_CURRENT_LIST_DIR}/touch_manager.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/mouse_input.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/mouse_input.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/bool_extension.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/vector3_extension.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/quaternion3_extension.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/speedometer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/drag_movement.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dragged_object.cpp)

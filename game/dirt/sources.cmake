@@ -1,0 +1,7 @@
+# Dirt and models: the mask-painting and piece-count cleaners, the mud lump (the models add their files here).
+list(APPEND GAME_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/dirt_types.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/texture_cleaner_data.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/texture_cleaner.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mud.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mesh_readeable.cpp)

@@ -1,0 +1,88 @@
+#include "game/tools/drag_movement.h"
+
+#include <cmath>
+
+#include "engine/core/time.h"
+#include "engine/physics/physics.h"
+#include "engine/platform/input.h"
+#include "engine/render/camera.h"
+#include "game/tools/vector3_extension.h"
+
+DragMovement::DragMovement(engine::Transform& transform) : _transform(&transform), _camera(engine::Camera::Main()) {}
+
+engine::Camera* DragMovement::GetCamera() {
+    if (!_camera) _camera.Reset(engine::Camera::Main());
+    return _camera.Get();
+}
+
+void DragMovement::Set() {
+    engine::Transform* transform = _transform.Get();
+    engine::Camera* camera = GetCamera();
+    if (!transform || !camera) return;
+    const engine::Vector3 position = transform->Position();
+    _zPosition = camera->WorldToScreenPoint(position).z;
+    _offset = position - Vector3Extension::GetMouseAsWorldPoint(engine::Input::MousePosition(), *camera, _zPosition);
+}
+
+void DragMovement::Set(const engine::Vector3& mousePosition) {
+    engine::Camera* camera = GetCamera();
+    if (!camera) return;
+    _zPosition = camera->WorldToScreenPoint(mousePosition).z;
+}
+
+void DragMovement::Set(const engine::Ray& ray, engine::LayerMask layerMask) {
+    engine::Transform* transform = _transform.Get();
+    engine::Camera* camera = GetCamera();
+    if (!transform || !camera) return;
+    engine::RaycastHit hit;
+    if (!engine::Physics::Raycast(ray, hit, engine::Physics::kInfinity, layerMask)) return;
+    // Fixed at the first hit of the mover's life (a zero offset found then is taken again later).
+    if (engine::math::ApproxEqual(_startOffset, engine::Vector3(0.0f))) _startOffset = hit.point - transform->Position();
+    _zPosition = camera->WorldToScreenPoint(hit.point - _startOffset).z;
+}
+
+engine::Vector3 DragMovement::Target() {
+    return Vector3Extension::GetMouseAsWorldPoint(engine::Input::MousePosition(), *_camera.Get(), _zPosition) +
+           _offset;
+}
+
+void DragMovement::Move(float speed) {
+    engine::Transform* transform = _transform.Get();
+    if (!transform || !GetCamera()) return;
+    const engine::Vector3 target = Target();
+    const float t = engine::math::Clamp(engine::Time::DeltaTime() * speed, 0.0f, 1.0f);
+    const engine::Vector3 position = transform->Position();
+    transform->SetPosition(position + (target - position) * t);
+}
+
+void DragMovement::Move(float x, float y, float speed) {
+    engine::Transform* transform = _transform.Get();
+    engine::Camera* camera = GetCamera();
+    if (!transform || !camera) return;
+    const engine::Transform& view = camera->transform();
+    const engine::Vector3 target = Target() + view.Right() * x + view.Up() * y;
+    const float t = engine::math::Clamp(engine::Time::DeltaTime() * speed, 0.0f, 1.0f);
+    const engine::Vector3 position = transform->Position();
+    transform->SetPosition(position + (target - position) * t);
+    Clamp();
+}
+
+engine::Vector3 DragMovement::GetOffset(const engine::Vector3& point) const {
+    const engine::Transform* transform = _transform.Get();
+    return transform ? point - transform->Position() : point;
+}
+
+void DragMovement::Clamp() {
+    engine::Transform* transform = _transform.Get();
+    engine::Camera* camera = GetCamera();
+    if (!transform || !camera) return;
+    const engine::Transform& view = camera->transform();
+    const engine::Vector3 position = transform->Position();
+    const float depth = std::fabs(glm::dot(position - view.Position(), view.Forward()));
+    const engine::Vector3 lowerLeft = camera->ViewportToWorldPoint(engine::Vector3(0.0f, 0.0f, depth));
+    const engine::Vector3 upperRight = camera->ViewportToWorldPoint(engine::Vector3(1.0f, 1.0f, depth));
+    // Lower bound first, as written: on a camera that flips an axis the lower bound wins.
+    const auto limit = [](float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); };
+    transform->SetPosition(engine::Vector3(limit(position.x, lowerLeft.x, upperRight.x),
+                                           limit(position.y, lowerLeft.y, upperRight.y), position.z));
+}

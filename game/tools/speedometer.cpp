@@ -1,0 +1,16 @@
+#include "game/tools/speedometer.h"
+
+#include "engine/core/time.h"
+
+Speedometer::Speedometer(engine::Transform& transform)
+    : Transform_(&transform), _lastPosition(transform.Position()) {}
+
+void Speedometer::Calculate() {
+    const engine::Transform* transform = Transform_.Get();
+    if (!transform) return;
+    const float dt = engine::Time::DeltaTime();
+    if (!(dt > 0.0f)) return;  // no time passed: nothing to measure, and no division by zero
+    const engine::Vector3 position = transform->Position();
+    Speed_ = engine::math::Magnitude(position - _lastPosition) / dt;
+    _lastPosition = position;
+}
