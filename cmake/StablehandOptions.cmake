@@ -10,7 +10,7 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   endif()
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # GCC 12 reports false positives in libstdc++ containers under -O2/-O3.
-    target_compile_options(stablehand_options INTERFACE -Wno-maybe-uninitialized -Wno-null-dereference -Wno-dangling-reference -Wno-array-bounds -Wno-stringop-overflow -Wno-restrict)
+    target_compile_options(stablehand_options INTERFACE -Wno-maybe-uninitialized -Wno-null-dereference -Wno-dangling-reference -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread -Wno-restrict)
   endif()
   if(EMSCRIPTEN)
     target_compile_options(stablehand_options INTERFACE -Wno-deprecated-experimental-coroutine -fexceptions)
