@@ -1,9 +1,12 @@
 #include "engine/content/engine_types.h"
 
+#include "engine/anim/content_types.h"
 #include "engine/assets/asset_database.h"
 #include "engine/audio/content_types.h"
 #include "engine/physics/content_types.h"
 #include "engine/render/content_types.h"
+#include "engine/ui/content_types.h"
+#include "engine/vcam/content_types.h"
 
 namespace engine {
 
@@ -12,6 +15,11 @@ void RegisterEngineContentTypes(AssetDatabase& db) {
     RegisterRenderContentTypes(db);
     RegisterPhysicsContentTypes(db);
     RegisterAudioContentTypes(db);
+    RegisterUiContentTypes(db);
+    RegisterAnimContentTypes(db);
+    RegisterVcamContentTypes(db);
+    // Before any clip loads: clips are checked against the registered properties.
+    RegisterUiAnimatedProperties();
 }
 
 }  // namespace engine
