@@ -10,4 +10,6 @@ list(APPEND GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/quaternion3_extension.cpp
   ${CMAKE_CURRENT_LIST_DIR}/speedometer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/drag_movement.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/dragged_object.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/dragged_object.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/spatula_settings.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/grinder_settings.cpp)

@@ -1,0 +1,122 @@
+// game/dirt/hoof.h — the game logic of the hoof: which dirt the tool works on, and how much is off.
+//
+// A plain object owned by the stage that built it. In the hoof stage it holds the two kinds of
+// dirt and works them in two phases, every frame in which the pointer is held:
+//   mud   (MudCleaned below 95): while the spatula is dragged, a chance per frame (the spatula's
+//         maximum force for a stroke within 60 degrees of straight up or a still pointer, its
+//         minimum otherwise) lets its three rays knock lumps off (ModelCleaner<Mud>, with the dust
+//         mask's layers), plays its particle by a chance of 1, fills the bar with MudCleaned of
+//         100 and, from MudFinishThreshold on, offers the next button (which releases every lump
+//         and sets SkipMud). The first held frame at 95 or more releases every remaining lump.
+//   dust  (MudCleaned 95 or more): while the grinder is dragged, the hoof's collider is switched
+//         on, and a chance per frame (the grinder's force) stamps the dust mask along its ray,
+//         fills the bar with DustCleaned of DustThreshold, plays its particle by a chance of 10
+//         and, from DustFinishThreshold on, offers the next button (which sets SkipDust and
+//         releases every lump).
+// The bar and the next button are refreshed only on frames whose chance passed. Every chance
+// uses the game's chance rule (bool_extension.h).
+//
+// The horseshoe stage builds a hoof of its own kind around the shoe's marker; that half (the
+// marker constructor, Strengthening and the fitting and hammering it drives) lives in the
+// horseshoe stage's files and adds to this class there.
+//
+// Faults mended: Clean before InitializeTextureCleaner does nothing (one log line); a next-button
+// press that arrives after the hoof is gone does nothing; a missing tool, play screen or tuning
+// data is skipped.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/event.h"
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+#include "engine/core/transform.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/layer_mask.h"
+#include "engine/render/material.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/texture.h"
+#include "game/dirt/model_cleaner.h"
+#include "game/dirt/mud.h"
+#include "game/dirt/texture_cleaner.h"
+
+class Spatula;
+class Grinder;
+
+class Hoof {
+public:
+    /// MudCleaned at which the mud work ends and every remaining lump is released.
+    static constexpr float kMudThreshold = 95.0f;
+    /// Chance (percent) of the spatula's and the grinder's particles on a working frame.
+    static constexpr float kSpatulaParticleChance = 1.0f;
+    static constexpr float kGrinderParticleChance = 10.0f;
+    /// Tool speed (world units per second) above which the particles may play.
+    static constexpr float kParticleSpeed = 0.1f;
+
+    /// Collects every active Mud on `transform` and its descendants into a new list, counts them,
+    /// and keeps `collider` (its object is switched on when grinding begins; may be null).
+    Hoof(engine::Transform& transform, engine::Collider* collider);
+    ~Hoof();
+    Hoof(const Hoof&) = delete;
+    Hoof& operator=(const Hoof&) = delete;
+
+    /// Builds the dust cleaner (texture_cleaner.h) from these; call it before the first Clean.
+    void InitializeTextureCleaner(std::shared_ptr<engine::Texture2D> mask,
+                                  const std::vector<std::shared_ptr<engine::Texture2D>>& brushes,
+                                  std::shared_ptr<engine::Material> material, engine::LayerMask layerMask);
+
+    /// The hoof stage's per-frame work; `direction` is the pointer's movement this frame (unit
+    /// screen-space vector, or zero). Either tool may be null (that phase then does nothing).
+    void Clean(Spatula* spatula, Grinder* grinder, const engine::Vector3& direction);
+
+    /// Dust-cleaned percentage that ends the hoof stage; the bar's full mark during dust work.
+    float DustThreshold() const { return DustThreshold_; }
+    void SetDustThreshold(float value) { DustThreshold_ = value; }
+    /// Set when the player skipped the rest of the mud (or dust) with the next button.
+    bool SkipMud() const { return SkipMud_; }
+    void SetSkipMud(bool value) { SkipMud_ = value; }
+    bool SkipDust() const { return SkipDust_; }
+    void SetSkipDust(bool value) { SkipDust_ = value; }
+
+    /// The constant 95.
+    float MudThreshold() const { return kMudThreshold; }
+    /// Percentage of the lumps removed (0..100).
+    float MudCleaned() const;
+    /// Percentage of the dust removed (0..100); 0 before InitializeTextureCleaner.
+    float DustCleaned() const;
+    /// MainData's readiness of mud as a percentage: the next button is offered from here (100
+    /// without tuning data).
+    float MudFinishThreshold() const;
+    /// DustThreshold × MainData's readiness of dust (a fraction; 1 without tuning data).
+    float DustFinishThreshold() const;
+
+    /// The dust cleaner (nullptr before InitializeTextureCleaner) and the mud counter.
+    TextureCleaner* GetTextureCleaner() const { return _textureCleaner.get(); }
+    ModelCleaner<Mud>* GetModelCleaner() const { return _modelCleaner.get(); }
+    engine::Collider* GetCollider() const { return _collider.Get(); }
+
+private:
+    void MudCleaning(Spatula& spatula, const engine::Vector3& direction);
+    void DustCleaning(Grinder& grinder);
+    /// Casts `ray`; on a hit with `condition` true, draws `chance` and on success plays `particle`.
+    static void ChanceParticle(float chance, engine::ParticleSystem* particle, const engine::Ray& ray,
+                               engine::LayerMask layerMask, bool condition);
+    void PressedSkipMud();
+    void PressedSkipDust();
+
+    std::unique_ptr<TextureCleaner> _textureCleaner;
+    std::unique_ptr<ModelCleaner<Mud>> _modelCleaner;
+    engine::Ref<engine::Collider> _collider;
+    engine::Ref<engine::Transform> _ghostHorseshoe;
+    float DustThreshold_ = 0.0f;
+    bool SkipMud_ = false;
+    bool SkipDust_ = false;
+
+    // The next button's actions, built once: they reach this hoof through a pointer that the
+    // destructor clears, so a press after the stage is gone does nothing.
+    std::shared_ptr<Hoof*> self_;
+    engine::Action<> skipMudAction_;
+    engine::Action<> skipDustAction_;
+    bool warnedNoTextureCleaner_ = false;
+};
