@@ -12,8 +12,10 @@
 namespace engine {
 namespace {
 
-// GLFW is process-wide: initialised with the first window, terminated with the last.
-int g_openWindows = 0;
+// GLFW is process-wide and, once initialised, stays so until the process ends: terminating it
+// unloads the GL driver, which leaves the driver's own allocations unreachable (and reported by
+// leak checkers) for no gain at exit.
+bool g_initialised = false;
 std::string g_lastError;
 
 void OnGlfwError(int code, const char* description) {
@@ -22,17 +24,14 @@ void OnGlfwError(int code, const char* description) {
 }
 
 bool InitGlfw(std::string* error) {
-    if (g_openWindows > 0) return true;
+    if (g_initialised) return true;
     glfwSetErrorCallback(OnGlfwError);
     g_lastError.clear();
-    if (glfwInit() == GLFW_TRUE) return true;
+    g_initialised = glfwInit() == GLFW_TRUE;
+    if (g_initialised) return true;
     if (error)
         *error = "cannot start the window system: " + (g_lastError.empty() ? "no display" : g_lastError);
     return false;
-}
-
-void ReleaseGlfw() {
-    if (g_openWindows == 0) glfwTerminate();
 }
 
 // Shrinks `width` x `height` (screen coordinates, before content scaling) so that the window,
@@ -59,11 +58,7 @@ struct Window::Impl {
     double cursorX = 0, cursorY = 0;  // last cursor position, window coordinates
 
     ~Impl() {
-        if (window) {
-            glfwDestroyWindow(window);
-            --g_openWindows;
-            ReleaseGlfw();
-        }
+        if (window) glfwDestroyWindow(window);
     }
 
     static Impl& Of(GLFWwindow* w) { return *static_cast<Impl*>(glfwGetWindowUserPointer(w)); }
@@ -140,10 +135,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
     GLFWwindow* window = glfwCreateWindow(width, height, options.title.c_str(), nullptr, nullptr);
     if (!window) {
         if (error) *error = "cannot open an OpenGL ES 3.0 window: " + g_lastError;
-        ReleaseGlfw();
         return nullptr;
     }
-    ++g_openWindows;
 
     auto impl = std::make_unique<Impl>();
     impl->window = window;
