@@ -16,9 +16,9 @@
 // The bar and the next button are refreshed only on frames whose chance passed. Every chance
 // uses the game's chance rule (bool_extension.h).
 //
-// The horseshoe stage builds a hoof of its own kind around the shoe's marker; that half (the
-// marker constructor, Strengthening and the fitting and hammering it drives) lives in the
-// horseshoe stage's files and adds to this class there.
+// The horseshoe stage builds a hoof of its own kind around the shoe's marker (its marker, a
+// second constructor, Strengthening and the fitting and hammering it drives); that half is added
+// to this class with the horseshoe stage, in the section marked below.
 //
 // Faults mended: Clean before InitializeTextureCleaner does nothing (one log line); a next-button
 // press that arrives after the hoof is gone does nothing; a missing tool, play screen or tuning
@@ -91,14 +91,16 @@ public:
     /// DustThreshold × MainData's readiness of dust (a fraction; 1 without tuning data).
     float DustFinishThreshold() const;
 
+    // --- horseshoe stage: the marker constructor and Strengthening go here ---
+
     /// The dust cleaner (nullptr before InitializeTextureCleaner) and the mud counter.
     TextureCleaner* GetTextureCleaner() const { return _textureCleaner.get(); }
     ModelCleaner<Mud>* GetModelCleaner() const { return _modelCleaner.get(); }
     engine::Collider* GetCollider() const { return _collider.Get(); }
 
 private:
-    void MudCleaning(Spatula& spatula, const engine::Vector3& direction);
-    void DustCleaning(Grinder& grinder);
+    void MudCleaning(Spatula* spatula, const engine::Vector3& direction);
+    void DustCleaning(Grinder* grinder);
     /// Casts `ray`; on a hit with `condition` true, draws `chance` and on success plays `particle`.
     static void ChanceParticle(float chance, engine::ParticleSystem* particle, const engine::Ray& ray,
                                engine::LayerMask layerMask, bool condition);
@@ -108,7 +110,6 @@ private:
     std::unique_ptr<TextureCleaner> _textureCleaner;
     std::unique_ptr<ModelCleaner<Mud>> _modelCleaner;
     engine::Ref<engine::Collider> _collider;
-    engine::Ref<engine::Transform> _ghostHorseshoe;
     float DustThreshold_ = 0.0f;
     bool SkipMud_ = false;
     bool SkipDust_ = false;

@@ -4,4 +4,5 @@ list(APPEND GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/texture_cleaner_data.cpp
   ${CMAKE_CURRENT_LIST_DIR}/texture_cleaner.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mud.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/mesh_readeable.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/mesh_readeable.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/hoof.cpp)

@@ -1,8 +1,11 @@
 #include "game/stages/stages_types.h"
 
 #include "engine/assets/asset_database.h"
+#include "game/stages/hoof_cleaner.h"
+#include "game/stages/hoof_cleaner_data.h"
 
 void RegisterStagesTypes(engine::AssetDatabase& db) {
     // The stage base is abstract; the hoof, horse washing and horseshoe stages register here.
-    static_cast<void>(db);
+    db.Components().Register<HoofCleaner>("HoofCleaner");
+    db.RegisterDataAsset<HoofCleanerData>("HoofCleanerData");
 }

@@ -12,4 +12,6 @@ list(APPEND GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/drag_movement.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dragged_object.cpp
   ${CMAKE_CURRENT_LIST_DIR}/spatula_settings.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/grinder_settings.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/grinder_settings.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/spatula.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/grinder.cpp)

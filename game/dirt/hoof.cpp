@@ -1,0 +1,133 @@
+#include "game/dirt/hoof.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/physics/physics.h"
+#include "engine/platform/input.h"
+#include "game/framework/main_data.h"
+#include "game/tools/bool_extension.h"
+#include "game/tools/grinder.h"
+#include "game/tools/spatula.h"
+#include "game/ui/panel_play.h"
+
+namespace {
+
+ProgressBar* Bar() {
+    PanelPlay* play = PanelPlay::Default();
+    return play ? play->ProgressBar() : nullptr;
+}
+
+}  // namespace
+
+Hoof::Hoof(engine::Transform& transform, engine::Collider* collider)
+    : _collider(collider), self_(std::make_shared<Hoof*>(this)) {
+    auto lumps = std::make_shared<DirtList<Mud>>();
+    for (Mud* mud : transform.gameObject().GetComponentsInChildren<Mud>()) lumps->emplace_back(mud);
+    _modelCleaner = std::make_unique<ModelCleaner<Mud>>(std::move(lumps));
+
+    // Both actions hold the hoof only through self_, which the destructor clears.
+    const std::weak_ptr<Hoof*> self = self_;
+    skipMudAction_ = engine::Action<>([self] {
+        if (const std::shared_ptr<Hoof*> hoof = self.lock(); hoof && *hoof) (*hoof)->PressedSkipMud();
+    });
+    skipDustAction_ = engine::Action<>([self] {
+        if (const std::shared_ptr<Hoof*> hoof = self.lock(); hoof && *hoof) (*hoof)->PressedSkipDust();
+    });
+}
+
+Hoof::~Hoof() {
+    *self_ = nullptr;
+}
+
+void Hoof::InitializeTextureCleaner(std::shared_ptr<engine::Texture2D> mask,
+                                    const std::vector<std::shared_ptr<engine::Texture2D>>& brushes,
+                                    std::shared_ptr<engine::Material> material, engine::LayerMask layerMask) {
+    _textureCleaner = std::make_unique<TextureCleaner>(std::move(mask), brushes, std::move(material), layerMask);
+}
+
+float Hoof::MudCleaned() const {
+    return _modelCleaner ? _modelCleaner->GetDirtCleaned() : 0.0f;
+}
+
+float Hoof::DustCleaned() const {
+    return _textureCleaner ? _textureCleaner->GetDirtCleaned() : 0.0f;
+}
+
+float Hoof::MudFinishThreshold() const {
+    const MainData* data = MainData::Data();
+    return data ? data->ReadinessOfMud() * 100.0f : 100.0f;
+}
+
+float Hoof::DustFinishThreshold() const {
+    const MainData* data = MainData::Data();
+    return DustThreshold_ * (data ? data->ReadinessOfDust() : 1.0f);
+}
+
+void Hoof::Clean(Spatula* spatula, Grinder* grinder, const engine::Vector3& direction) {
+    if (!engine::Input::GetMouseButton(0)) return;
+    if (!_textureCleaner) {
+        if (!warnedNoTextureCleaner_)
+            engine::Log::Info("Hoof: Clean before InitializeTextureCleaner; the hoof cannot be cleaned");
+        warnedNoTextureCleaner_ = true;
+        return;
+    }
+    MudCleaning(spatula, direction);
+    DustCleaning(grinder);
+}
+
+void Hoof::MudCleaning(Spatula* tool, const engine::Vector3& direction) {
+    if (MudCleaned() >= kMudThreshold) {
+        _modelCleaner->CleanAll();
+        return;
+    }
+    if (!tool || !tool->Dragged()) return;
+    Spatula& spatula = *tool;
+    const SpatulaSettings* settings = spatula.Settings().get();
+    // Within 60 degrees of straight up (or a still pointer, exactly 1 away from up): the maximum.
+    const bool upward = engine::math::Distance(engine::Vector3(0.0f, 1.0f, 0.0f), direction) <= 1.0f;
+    const float force = settings ? (upward ? settings->MaxCleaningForce() : settings->MinCleaningForce()) : 0.0f;
+    if (!BoolExtension::Probability(force)) return;
+
+    const engine::LayerMask layers = _textureCleaner->LayerMask();
+    const std::array<engine::Ray, 3> rays = spatula.Rays();
+    for (const engine::Ray& ray : rays) _modelCleaner->Clean(ray, layers);
+    ChanceParticle(kSpatulaParticleChance, spatula.Particle(), rays[0], layers, spatula.Speed() > kParticleSpeed);
+
+    if (ProgressBar* bar = Bar()) bar->Update(MudCleaned(), 100.0f);
+    if (MudCleaned() >= MudFinishThreshold())
+        if (PanelPlay* play = PanelPlay::Default()) play->Next(skipMudAction_);
+}
+
+void Hoof::DustCleaning(Grinder* tool) {
+    if (MudCleaned() < kMudThreshold) return;
+    if (!tool || !tool->Dragged()) return;
+    Grinder& grinder = *tool;
+    if (engine::Collider* collider = _collider.Get())
+        if (!collider->gameObject().ActiveSelf()) collider->gameObject().SetActive(true);
+    const GrinderSettings* settings = grinder.Settings().get();
+    if (!BoolExtension::Probability(settings ? settings->CleaningForce() : 0.0f)) return;
+
+    const engine::Ray ray = grinder.Ray();
+    _textureCleaner->Clean(ray);
+    if (ProgressBar* bar = Bar()) bar->Update(DustCleaned(), DustThreshold_);
+    ChanceParticle(kGrinderParticleChance, grinder.Particle(), ray, _textureCleaner->LayerMask(),
+                   grinder.Speed() > kParticleSpeed);
+    if (DustCleaned() >= DustFinishThreshold())
+        if (PanelPlay* play = PanelPlay::Default()) play->Next(skipDustAction_);
+}
+
+void Hoof::ChanceParticle(float chance, engine::ParticleSystem* particle, const engine::Ray& ray,
+                          engine::LayerMask layerMask, bool condition) {
+    if (!engine::Physics::Raycast(ray, engine::Physics::kInfinity, layerMask) || !condition) return;
+    if (BoolExtension::Probability(chance) && particle) particle->Play();
+}
+
+void Hoof::PressedSkipMud() {
+    _modelCleaner->CleanAll();
+    SkipMud_ = true;
+}
+
+void Hoof::PressedSkipDust() {
+    SkipDust_ = true;
+    _modelCleaner->CleanAll();
+}
