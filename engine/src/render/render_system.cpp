@@ -16,19 +16,20 @@ RenderSystem::~RenderSystem() {
 }
 
 const RenderStats& RenderSystem::LastFrameStats() const {
-    return device_ ? device_->LastFrameStats() : kNoStats;
+    return device_ && drawEveryFrame_ ? device_->LastFrameStats() : kNoStats;
 }
 
 void RenderSystem::OnRender() {
     if (!device_) return;
-    device_->Render(world_, RenderFrameInput{world_.time().deltaTime, true});
+    device_->Render(world_, RenderFrameInput{world_.time().deltaTime, true, drawEveryFrame_});
+    if (!drawEveryFrame_) return;
     device_->Present();
     ++framesRendered_;
 }
 
 bool RenderSystem::Capture(RenderImage& out) {
     if (!device_) return false;
-    device_->Render(world_, RenderFrameInput{0.0f, false});
+    device_->Render(world_, RenderFrameInput{0.0f, false, true});
     return device_->ReadPixels(out);
 }
 

@@ -204,5 +204,31 @@ TEST_F(DrawnParticles, ParticlesDrawAsOneBatchOfSoftDiscsFacingTheCamera) {
     EXPECT_EQ(device().LastFrameStats().triangles, 1 + 40);
 }
 
+TEST_F(DrawnParticles, FramesThatAreNotDrawnStillAdvanceWhatTheNextCaptureShows) {
+    Camera* camera = MakeCamera({0.0f, 0.0f, -4.0f}, Vector3(0.0f));
+    auto texture = std::make_shared<Texture2D>(4, 4, Color::White());
+    auto material = MakeMaterial("Unlit", Color::White());
+    material->SetTexture("_MainTex", texture);
+    MakeRenderer("Board", primitives::Quad(Vector2(4.0f, 4.0f)), material, {0.0f, 0.0f, 1.0f});
+    auto* ps = GameObject::Create("Sparks")->AddComponent<ParticleSystem>();
+    ps->emissionRate = 0.0f;
+    ps->startSpeed = 0.0f;
+    ps->shapeRadius = 0.0f;
+    ps->startColor = Color(1.0f, 0.0f, 0.0f, 1.0f);
+    ps->bursts = {{0.5f, 10, 1, 0.01f}};  // half a second in
+    renderSystem().SetDrawEveryFrame(false);
+    tw().Step(20);
+    texture->Fill(Color(0.0f, 0.0f, 1.0f));
+    texture->Apply();
+    tw().Step(20);
+    EXPECT_EQ(renderSystem().FramesRendered(), 0);
+    EXPECT_EQ(renderSystem().LastFrameStats(), RenderStats{});
+    RenderImage image;
+    ASSERT_TRUE(renderSystem().Capture(image));
+    EXPECT_GT(PixelAt(image, *camera, Vector3(0.0f)).r, 200) << "the burst happened while nothing was drawn";
+    EXPECT_EQ(PixelAt(image, *camera, {1.5f, 1.5f, 1.0f}), (Color32{0, 0, 255, 255}))
+        << "and the texture is current";
+}
+
 }  // namespace
 }  // namespace gles_test

@@ -52,6 +52,7 @@ public:
 struct RenderFrameInput {
     float deltaTime = 0;  // scaled seconds since the previous frame: particles advance by this
     bool advance = true;  // false: draw the same moment again (a capture); nothing moves, no stats
+    bool draw = true;     // false: only advance (particles), no GPU work; the next draw catches up
 };
 
 class RenderDevice {
@@ -93,6 +94,11 @@ public:
     const RenderStats& LastFrameStats() const;
     /// Frames drawn by a device so far (captures not counted).
     int FramesRendered() const { return framesRendered_; }
+    /// Whether every frame is drawn (the default). Off, frames only advance the device's
+    /// simulation and Capture draws on demand: a long headless run that wants one screenshot at
+    /// the end costs no GPU time per frame. Frame statistics then read zero.
+    bool DrawEveryFrame() const { return drawEveryFrame_; }
+    void SetDrawEveryFrame(bool on) { drawEveryFrame_ = on; }
 
     /// Draws the world's current state again, without advancing anything, and reads it back.
     /// False without a device. Scripts and --screenshot use this between frames.
@@ -105,6 +111,7 @@ private:
     World::HookId hook_;
     std::unique_ptr<RenderDevice> device_;
     int framesRendered_ = 0;
+    bool drawEveryFrame_ = true;
 };
 
 }  // namespace engine

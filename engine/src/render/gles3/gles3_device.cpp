@@ -35,6 +35,7 @@ const Vector3 kLightDirection = math::Normalized(Vector3(0.35f, 0.8f, -0.5f));  
 constexpr Vector3 kLightColor{0.68f, 0.65f, 0.60f};
 constexpr Vector3 kSkyAmbient{0.46f, 0.49f, 0.55f};
 constexpr Vector3 kGroundAmbient{0.32f, 0.28f, 0.24f};
+constexpr GLint kSamples = 4;         // off-screen antialiasing (a window's framebuffer is the host's choice)
 constexpr float kShadowLift = 0.01f;  // keeps a blob just above the surface it lies on
 constexpr float kShadowScale = 1.5f;  // blob radius over the larger horizontal half-size
 constexpr float kShadowCore = 0.35f;  // fraction of the radius that is fully dark
@@ -105,7 +106,10 @@ private:
     GLuint emptyVao_ = 0;
     GLuint discVao_ = 0, discVbo_ = 0, discIbo_ = 0;
     std::size_t discIndexQuads_ = 0;
+    // Off-screen: a multisampled target drawn into, resolved into a plain one that is read back.
     GLuint fbo_ = 0, colorBuffer_ = 0, depthBuffer_ = 0;
+    GLuint resolveFbo_ = 0, resolveBuffer_ = 0;
+    GLsizei samples_ = 0;
     int targetWidth_ = 0, targetHeight_ = 0;
     bool drawn_ = false;
     std::uint64_t frame_ = 0;
@@ -128,6 +132,8 @@ Gles3Device::~Gles3Device() {
     if (fbo_) glDeleteFramebuffers(1, &fbo_);
     if (colorBuffer_) glDeleteRenderbuffers(1, &colorBuffer_);
     if (depthBuffer_) glDeleteRenderbuffers(1, &depthBuffer_);
+    if (resolveFbo_) glDeleteFramebuffers(1, &resolveFbo_);
+    if (resolveBuffer_) glDeleteRenderbuffers(1, &resolveBuffer_);
 }
 
 bool Gles3Device::Init(std::string* error) {
@@ -221,22 +227,33 @@ void Gles3Device::EnsureTarget(int width, int height) {
         glGenFramebuffers(1, &fbo_);
         glGenRenderbuffers(1, &colorBuffer_);
         glGenRenderbuffers(1, &depthBuffer_);
+        glGenFramebuffers(1, &resolveFbo_);
+        glGenRenderbuffers(1, &resolveBuffer_);
+        GLint maxSamples = 0;
+        glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+        samples_ = static_cast<GLsizei>(std::min(kSamples, maxSamples));
     }
     glBindRenderbuffer(GL_RENDERBUFFER, colorBuffer_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, width, height);
     glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH_COMPONENT24, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, resolveBuffer_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveBuffer_);
+    const bool resolveComplete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer_);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    if (!resolveComplete || glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         Log::Error("render: the off-screen framebuffer is incomplete");
     targetWidth_ = width;
     targetHeight_ = height;
 }
 
 void Gles3Device::Render(World& world, const RenderFrameInput& input) {
-    if (!context_->MakeCurrent()) return;
+    if (input.advance) particles_.Step(world.scene(), input.deltaTime);
+    if (!input.draw || !context_->MakeCurrent()) return;
     RenderStats stats;
     // Every draw is a frame for the texture cache, a capture too: it shows what was applied since.
     ++frame_;
@@ -261,7 +278,6 @@ void Gles3Device::Render(World& world, const RenderFrameInput& input) {
     DrawSky(world, stats);
 
     Camera* camera = Camera::Main();
-    if (input.advance) particles_.Step(world.scene(), input.deltaTime);
     if (camera) {
         std::vector<DrawItem> opaque, transparent;
         std::vector<Bounds> shadows;
@@ -294,6 +310,12 @@ void Gles3Device::Render(World& world, const RenderFrameInput& input) {
     ui_.Draw(world, width, height, *cache_, stats);
     glBindVertexArray(0);
     glUseProgram(0);
+    if (!context_->HasWindowFramebuffer()) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    }
     if (input.advance) cache_->Collect();
     cache_->BeginFrame(frame_, nullptr);
     drawn_ = true;
@@ -495,7 +517,7 @@ void Gles3Device::DrawDiscs(const std::vector<DiscVertex>& vertices, const Matri
 
 bool Gles3Device::ReadPixels(RenderImage& out) {
     if (!drawn_ || !context_->MakeCurrent()) return false;
-    glBindFramebuffer(GL_FRAMEBUFFER, context_->HasWindowFramebuffer() ? 0 : fbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, context_->HasWindowFramebuffer() ? 0 : resolveFbo_);
     out.width = targetWidth_;
     out.height = targetHeight_;
     out.rgba.assign(static_cast<std::size_t>(targetWidth_) * static_cast<std::size_t>(targetHeight_) * 4u, 0);
