@@ -5,7 +5,7 @@
 // CreateGles3Device, and installs the device with world.Service<RenderSystem>().SetDevice(...).
 //
 // What the device draws, in order, from Camera::Main():
-//   1. the sky (sky.h) over the whole screen;
+//   1. the sky (sky.h) over the whole screen (so a camera's background colour is never seen);
 //   2. opaque mesh renderers culled to the view frustum, grouped by shader and material:
 //      "Lit" (and any unknown shader name): colour "_Color" (or "_BaseColor") x texture
 //        "_MainTex" x vertex colour, lit by a gentle key light and a sky/ground ambient fill, with a
@@ -25,7 +25,9 @@
 //   6. the interface canvases (engine/ui/draw_list.h): images with rounded corners, filled
 //      images, text from the default font's distance-field atlas with its outline, in draw order,
 //      batched while the texture stays the same.
-// Alpha blending keeps the target's alpha opaque, so captures are opaque images. Textures are
+// Alpha blending keeps the target's alpha opaque, so captures are opaque images. Off-screen the
+// device draws 4x multisampled and resolves for read-back; a window's framebuffer is as the host
+// made it. Textures are
 // uploaded whole on first use and afterwards only their pending rectangle (Texture2D::
 // TakeUploadRect), at most once per frame; meshes once per Mesh::Version().
 #pragma once
