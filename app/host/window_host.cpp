@@ -105,9 +105,11 @@ int RunWindow(const Options& options) {
     }
 
     engine::WindowOptions windowOptions;
-    if (options.sizeGiven) {
+    if (options.sizeGiven || !options.script.empty()) {
+        // A script's coordinates are screen pixels: it gets the screen it gets headless.
         windowOptions.width = options.width;
         windowOptions.height = options.height;
+        windowOptions.fitToScreen = options.script.empty();
     }
     std::string error;
     // Declared before the world: the render device draws into the window until the world is gone.

@@ -6,7 +6,9 @@
 // 60 when it asks for none). Each frame: wait for the frame's start, pump the window's events
 // into the input state, set the screen size from the framebuffer, step the world, show the frame.
 // Closing the window, SIGINT or SIGTERM end the run through the application-quit path
-// (World::Quit), as does the game quitting by itself. --script runs its commands in the window.
+// (World::Quit), as does the game quitting by itself. The window is 405x720 (shrunk to fit the
+// screen) unless --size says otherwise. --script runs its commands in the window, which then has
+// the headless screen size (--size, else 720x1280) so that the script's pixel positions match.
 //
 // Setting STABLEHAND_TRACE_INPUT=1 in the environment logs every pointer press and release, and
 // space-key press, as the frame sees it (screen pixels from the bottom-left), and the application
