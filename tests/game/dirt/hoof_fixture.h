@@ -267,7 +267,7 @@ private:
       "_hoofCollider": {"$ref": "Hoof/Surface", "component": "MeshCollider"},
       "_startAnimation": "clips/lift", "_finalAnimation": )" +
                     finals + R"(, "_delay": 0.5,
-      "_toolPosition": "ToolPosition", "_layerMask": [8]}],)";
+      "_toolPosition": "ToolPosition", "_layerMask": 256}],)";
         return R"({"type": "Template", "name": "HoofLevel", )" + stageComponent + R"(
   "children": [
     {"name": "Horse", "components": [{"type": "Animation", "clips": [)" +
