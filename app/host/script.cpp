@@ -170,7 +170,12 @@ public:
             return Set(CommandKind::ExpectText);
         }
         if (name == "quit") return Count(args, 0, 0, "") && Set(CommandKind::Quit);
-        if (name == "screenshot" || name == "sweep" || name == "drag-object")
+        if (name == "sweep") {
+            if (!Count(args, 2, 2, "A S")) return false;
+            cmd_.name = Arg(1);
+            return Seconds(2, false, cmd_.seconds) && Set(CommandKind::Sweep);
+        }
+        if (name == "screenshot" || name == "drag-object")
             return Fail("'" + name + "' is not available in this build");
         return Fail("unknown command '" + name + "'");
     }

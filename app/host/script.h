@@ -36,6 +36,7 @@ enum class CommandKind {
     ExpectPref,    // expect-pref KEY N
     ExpectActive,  // expect-active NAME
     ExpectText,    // expect-text NAME TEXT
+    Sweep,         // sweep A S (host/sweep.h)
     Quit,          // quit
 };
 
@@ -44,10 +45,10 @@ struct ScriptCommand {
     CommandKind kind = CommandKind::Quit;
     int line = 0;             // 1-based line in the file
     double x = 0, y = 0;      // tap, press, move: pixels from the bottom-left
-    double seconds = 0;       // wait, move, taps, until-state
+    double seconds = 0;       // wait, move, taps, until-state, sweep
     bool hasSeconds = false;  // move, until-state: S was given
     int count = 0;            // frames, taps, expect-pref
-    std::string name;         // tap-ui, expect-active, expect-text: object; expect-pref: key
+    std::string name;         // tap-ui, expect-active, expect-text, sweep: object; expect-pref: key
     std::string text;         // expect-log, expect-no-log, expect-text
     UIManager::State state = UIManager::State::None;  // until-state, expect-state
 };

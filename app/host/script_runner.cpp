@@ -13,6 +13,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/framework/ui_manager.h"
+#include "host/sweep.h"
 
 namespace app {
 namespace {
@@ -203,6 +204,15 @@ bool ScriptRunner::Execute(const ScriptCommand& cmd) {
             if (label->GetText() != cmd.text)
                 return Fail(cmd, Quoted(cmd.name) + " shows " + Quoted(label->GetText()) + ", expected " + Quoted(cmd.text));
             return true;
+        }
+        case CommandKind::Sweep: {
+            engine::Vector2 pointer = Pixel(pointerX_, pointerY_);
+            std::string why;
+            const SweepOutcome outcome = RunSweep(world_, cmd.name, cmd.seconds, [this] { return Step(); }, pointer, why);
+            pointerX_ = pointer.x;
+            pointerY_ = pointer.y;
+            if (outcome == SweepOutcome::Failed) return Fail(cmd, why);
+            return outcome == SweepOutcome::Done;
         }
         case CommandKind::Quit:
             return true;

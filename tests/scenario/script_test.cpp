@@ -134,7 +134,8 @@ TEST(ScriptParse, MalformedLinesNameTheLineAndTheReason) {
         {"expect-active", "expect-active expects the NAME of an object"},
         {"expect-log \"not closed", "a quoted text is not closed"},
         {"quit now", "quit takes no arguments"},
-        {"sweep Hoof 5", "'sweep' is not available in this build"},
+        {"sweep Hoof", "sweep expects A S, got 1 argument"},
+        {"sweep Hoof 0", "S must be a number of seconds above 0, got '0'"},
     };
     for (const Case& c : cases) {
         // The bad line comes after good ones, so the number must be the line's own.

@@ -2,13 +2,16 @@
 // and the hoof stage.
 //
 // The camera looks along +Z from (0, 0, -10) with no camera brain, so the geometry stays put:
-//   Hoof          the root of the hoof; its mud lumps (spheres of radius 0.2 on layer 8, a row at
+//   Hoof          the root of the hoof, drawn by Model (a 4 x 1.6 quad over the lumps, no
+//                 collider); its mud lumps (spheres of radius 0.2 on layer 8, a row at
 //                 y = 0 from x = -1.5 in steps of 0.5, then the next row 0.5 higher) sit at z = 0;
 //     Surface     the dust surface behind them, a 4 x 4 quad at z = 0.5 on layer 8 (its mesh
 //                 collider gives texture coordinates), inactive until grinding begins;
-//   Tools/Spatula at (0, 0, -2) and Tools/Grinder at (0, -1, -2), below the lumps, both looking
-//                 along +Z, with a particle effect each; the grinder's body, disk and ray origin
-//                 (0.5 ahead of it) are its children.
+//   Tools/SpatulaHolder/Spatula at (0, 0.25, -0.5): the holder is pitched 30 degrees so that
+//                 the spatula's working pose (-30, 0, 0) looks along +Z; Tools/Grinder at
+//                 (0, -1, -0.5), below the lumps, looking along +Z, with its body, disk and ray
+//                 origin (0.5 ahead of it) as children. Each tool has a particle effect.
+// Released lumps fall under gravity.
 // The dust mask is 64 x 64 of full dirt and the brush an 8 x 8 square of 0, so every stamp clears
 // 64 pixels (1.5625 percent). The tuning (readiness, forces, threshold) comes from Options. With
 // `stage` the level carries a HoofCleaner and is played through the real screens and managers;
@@ -72,6 +75,7 @@ struct Options {
     float grinderForce = 100;
     float dustThreshold = 80;
     int finalClips = 2;
+    float slideRatio = 0;  // MainData's slide ratios, both axes
 };
 
 inline std::string Num(float v) {
@@ -86,7 +90,8 @@ public:
         root_ = std::filesystem::path(tw.dataDir()) / "content";
         Write("data/main.json", R"({"type": "MainData", "_readinessOfMud": )" + Num(o.readinessOfMud) +
                                     R"(, "_readinessOfDust": )" + Num(o.readinessOfDust) +
-                                    R"(, "_slideRatioX": 0, "_slideRatioY": 0, "_brushSize": 8, "_grinderHaptic": 5})");
+                                    R"(, "_slideRatioX": )" + Num(o.slideRatio) + R"(, "_slideRatioY": )" + Num(o.slideRatio) +
+                                    R"(, "_brushSize": 8, "_grinderHaptic": 5})");
         Write("data/hoof.json", HoofData());
         Write("levels/hoof.json", Level());
         Write("scenes/hoof.json", Scene());
@@ -100,9 +105,9 @@ public:
 
         hoof = Find("Hoof") ? &Find("Hoof")->transform() : nullptr;
         surface = Component<engine::MeshCollider>("Hoof/Surface", true);
-        spatula = Component<Spatula>("Tools/Spatula", true);
+        spatula = Component<Spatula>("Tools/SpatulaHolder/Spatula", true);
         grinder = Component<Grinder>("Tools/Grinder", true);
-        for (int i = 0; i < o.lumps; ++i) lumps.push_back(Component<Mud>("Hoof/Mud" + std::to_string(i), true));
+        for (int i = 0; i < o.lumps; ++i) lumps.emplace_back(Component<Mud>("Hoof/Mud" + std::to_string(i), true));
         play = PanelPlay::Default();
         start = Component<PanelStart>("Canvas/PanelStart");
         stage = dynamic_cast<HoofCleaner*>(Singleton<Cleaner>::Default());
@@ -192,7 +197,7 @@ public:
     engine::MeshCollider* surface = nullptr;
     Spatula* spatula = nullptr;
     Grinder* grinder = nullptr;
-    std::vector<Mud*> lumps;
+    std::vector<engine::Ref<Mud>> lumps;  // a released lump destroys itself 3.5 s later
     PanelPlay* play = nullptr;
     PanelStart* start = nullptr;
     HoofCleaner* stage = nullptr;
@@ -255,14 +260,14 @@ private:
             const float x = -1.5f + 0.5f * static_cast<float>(i % 7), y = 0.5f * static_cast<float>(i / 7);
             lumpObjects += R"(, {"name": "Mud)" + std::to_string(i) + R"(", "layer": 8, "transform": {"position": [)" + Num(x) +
                      ", " + Num(y) + R"(, 0]}, "components": [{"type": "SphereCollider", "radius": 0.2},
-               {"type": "Rigidbody", "useGravity": false}, {"type": "Mud"}]})";
+               {"type": "Rigidbody"}, {"type": "Mud"}]})";
         }
         std::string clips = R"("clips/lift", "clips/shake")";
         if (options.finalClips >= 2) clips += R"(, "clips/nod")";
         const std::string finals = options.finalClips >= 2 ? R"(["clips/shake", "clips/nod"])" : R"(["clips/shake"])";
         std::string stageComponent;
         if (options.stage)
-            stageComponent = R"("components": [{"type": "HoofCleaner", "_data": "data/hoof", "_spatula": "Tools/Spatula",
+            stageComponent = R"("components": [{"type": "HoofCleaner", "_data": "data/hoof", "_spatula": "Tools/SpatulaHolder/Spatula",
       "_grinder": "Tools/Grinder", "_hoofTransform": "Hoof",
       "_hoofCollider": {"$ref": "Hoof/Surface", "component": "MeshCollider"},
       "_startAnimation": "clips/lift", "_finalAnimation": )" +
@@ -273,14 +278,17 @@ private:
     {"name": "Horse", "components": [{"type": "Animation", "clips": [)" +
                clips + R"(]}]},
     {"name": "Hoof", "children": [
+      {"name": "Model", "transform": {"position": [0, 0.25, 0.4]},
+       "components": [{"type": "MeshRenderer", "mesh": {"type": "Mesh", "generator": "quad", "size": [4, 1.6]}}]},
       {"name": "Surface", "layer": 8, "active": false, "transform": {"position": [0, 0, 0.5]},
        "components": [{"type": "MeshCollider", "mesh": {"type": "Mesh", "generator": "quad", "size": [4, 4]}}]})" +
                lumpObjects + R"(]},
-    {"name": "ToolPosition", "transform": {"position": [0, 0, -2]}},
+    {"name": "ToolPosition", "transform": {"position": [0, 0.25, -0.5]}},
     {"name": "Tools", "children": [
-      {"name": "Spatula", "transform": {"position": [0, 0, -2]}, "components": [{"type": "Spatula"}],
-       "children": [{"name": "Crumbs", "components": [{"type": "ParticleSystem", "playOnAwake": false}]}]},
-      {"name": "Grinder", "transform": {"position": [0, -1, -2]},
+      {"name": "SpatulaHolder", "transform": {"position": [0, 0.25, -0.5], "rotation": [30, 0, 0]}, "children": [
+        {"name": "Spatula", "components": [{"type": "Spatula"}],
+         "children": [{"name": "Crumbs", "components": [{"type": "ParticleSystem", "playOnAwake": false}]}]}]},
+      {"name": "Grinder", "transform": {"position": [0, -1, -0.5]},
        "components": [{"type": "Grinder", "_disk": "Tools/Grinder/Body/Disk", "_grinder": "Tools/Grinder/Body",
                        "_ray": "Tools/Grinder/RayOrigin"}],
        "children": [{"name": "Body", "transform": {"position": [0, 0.1, 0]}, "children": [{"name": "Disk"}]},

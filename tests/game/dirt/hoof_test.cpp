@@ -37,14 +37,14 @@ std::unique_ptr<Hoof> MakeHoof(HoofWorld& w) {
 /// Puts the spatula in front of lump `i`, looking at it, and makes it dragged.
 void AimSpatulaAt(HoofWorld& w, int i) {
     const Vector3 at = w.lumps[static_cast<std::size_t>(i)]->transform().Position();
-    w.spatula->transform().SetPosition(at + Vector3(0, 0, -2));
+    w.spatula->transform().SetPositionAndRotation(at + Vector3(0, 0, -2), engine::math::Identity());
     w.spatula->SetCanDragged(true);
     w.spatula->SetDragged(true);
 }
 
 int Released(const HoofWorld& w) {
     int n = 0;
-    for (const Mud* m : w.lumps) n += m->Released() ? 1 : 0;
+    for (const engine::Ref<Mud>& m : w.lumps) n += m->Released() ? 1 : 0;
     return n;
 }
 

@@ -125,6 +125,7 @@ TEST(SpatulaRays, ForwardAndTiltedATenthToEitherSideFromItsPosition) {
 /// The spatula ready over the hoof's surface, driven from the pointer; the press grabs it.
 void ReadyOverTheSurface(HoofWorld& w) {
     w.surface->gameObject().SetActive(true);
+    w.spatula->transform().SetPositionAndRotation(Vector3(0, 0, -2), engine::math::Identity());
     w.spatula->SetCanDragged(true);
     w.driver->tool = w.spatula;
     w.tw.Step();  // its first frame: follow rate and sounds
