@@ -240,3 +240,25 @@ TEST(HoofStageMended, FewerThanTwoFinishClipsStillWinAndSaySo) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HoofStageMended, AStageWithoutItsContentDoesNotCrashSaysWhatIsMissingAndStillEnds) {
+    engine::testing::TestWorld tw;
+    auto* levels = tw.scene().CreateGameObject("LevelManager")->AddComponent<LevelManager>();
+    auto* stage = tw.scene().CreateGameObject("Stage")->AddComponent<HoofCleaner>();
+    tw.Step();
+    EXPECT_EQ(stage->GetHoof(), nullptr);
+    stage->StartCleaning();
+    levels->SetPlayed(true);
+    tw.Step();
+    EXPECT_FALSE(levels->Played()) << "without data there is no threshold to wait for";
+    tw.RunFor(1.3);
+    for (const char* line : {"the hoof stage has no _data", "the hoof stage has no _spatula",
+                             "the hoof stage has no _grinder", "the hoof stage has no _hoofTransform",
+                             "the hoof stage has no horse animation player",
+                             "fewer than two _finalAnimation clips"})
+        EXPECT_EQ(tw.log().Count(line), 1) << line;
+}
+
+}  // namespace

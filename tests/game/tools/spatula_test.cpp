@@ -194,3 +194,18 @@ TEST(SpatulaDrag, ADragEndWhileNotDraggableLeavesTheSoundsAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SpatulaMended, WithoutSettingsItGlidesSilentlyAndSaysSoOnce) {
+    HoofWorld w(NoLumps());
+    w.spatula->SetSettings(nullptr);
+    ReadyOverTheSurface(w);
+    Stroke(w, 10, 0, 10);
+    EXPECT_GT(w.spatula->Speed(), 0.2f) << "the base drag still glides";
+    w.Release();
+    EXPECT_TRUE(w.Sounds().empty());
+    EXPECT_EQ(w.tw.log().Count("the spatula has no settings"), 1);
+}
+
+}  // namespace
