@@ -9,8 +9,8 @@
 #include "engine/core/scene.h"
 #include "engine/core/world.h"
 #include "engine/render/material.h"
+#include "engine/render/sky.h"
 #include "engine/services/key_value_store.h"
-#include "game/framework/sky.h"
 
 void Level::Describe(engine::TypeInfo<Level>& t) {
     t.Field("LevelPrefab", &Level::LevelPrefab);
@@ -112,7 +112,8 @@ void LevelManager::StartLevel() {
 void LevelManager::SelLevelParams(const Level& level) {
     ClearChilds();
     engine::Instantiate(level.LevelPrefab, &transform());
-    if (level.SkyboxMaterial) gameObject().scene().world().Service<Sky>().SetMaterial(level.SkyboxMaterial);
+    // The render device draws the world's sky behind everything; a level without one keeps it.
+    if (level.SkyboxMaterial) gameObject().scene().world().Service<engine::Sky>().SetMaterial(level.SkyboxMaterial);
 }
 
 void LevelManager::ClearChilds() {

@@ -37,7 +37,8 @@ class Material;
 struct Level {
     /// The level's template (one stage controller with its models and tools); may be empty.
     std::shared_ptr<engine::Template> LevelPrefab;
-    /// The level's sky; empty keeps the sky of the previous level.
+    /// The level's sky (engine/render/sky.h: "Top" and "Bottom" colours, or "_MainTex"), set on
+    /// the world's engine::Sky when the level is selected; empty keeps the previous level's sky.
     std::shared_ptr<engine::Material> SkyboxMaterial;
 
     static void Describe(engine::TypeInfo<Level>& t);

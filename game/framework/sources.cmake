@@ -6,7 +6,6 @@ list(APPEND GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/state_default.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ui_manager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/level_manager.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/sky.cpp
   ${CMAKE_CURRENT_LIST_DIR}/main_data.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scriptable_initializer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/processor_deferred_operation.cpp)

@@ -12,11 +12,11 @@
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/render/material.h"
+#include "engine/render/sky.h"
 #include "engine/services/key_value_store.h"
 #include "framework_fixture.h"
 #include "game/framework/level_manager.h"
 #include "game/framework/singleton.h"
-#include "game/framework/sky.h"
 
 namespace framework_test {
 namespace {
@@ -183,12 +183,13 @@ TEST_F(LevelManagerTest, ASkylessLevelKeepsThePreviousSky) {
     m->editorMode = true;
     auto blue = std::make_shared<engine::Material>("Sky");
     m->Levels[1].SkyboxMaterial = blue;
-    EXPECT_EQ(world().Service<Sky>().Material(), nullptr);
+    // The engine's sky is what the render device draws.
+    const engine::Sky& sky = world().Service<engine::Sky>();
+    EXPECT_EQ(sky.GetMaterial(), nullptr);
     m->NextLevel();
-    EXPECT_EQ(world().Service<Sky>().Material(), blue);
+    EXPECT_EQ(sky.GetMaterial(), blue);
     m->NextLevel();
-    EXPECT_EQ(world().Service<Sky>().Material(), blue);
-    EXPECT_EQ(Sky::Current(), &world().Service<Sky>());
+    EXPECT_EQ(sky.GetMaterial(), blue);
 }
 
 TEST_F(LevelManagerTest, QuittingAndDestructionWriteTheLastIndex) {
