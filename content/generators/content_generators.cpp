@@ -1,0 +1,347 @@
+#include "content/generators/content_generators.h"
+
+#include <cmath>
+#include <initializer_list>
+#include <memory>
+#include <vector>
+#include <string>
+#include <string_view>
+
+#include "content/generators/hoof_mesh.h"
+#include "content/generators/horse_mesh.h"
+#include "content/generators/mask_textures.h"
+#include "content/generators/mud_lump_mesh.h"
+#include "content/generators/stable_mesh.h"
+#include "content/generators/tool_meshes.h"
+#include "engine/assets/asset_database.h"
+#include "engine/assets/fields.h"
+#include "engine/render/mesh.h"
+#include "engine/render/texture.h"
+
+// ---------------------------------------------------------------------------------------------
+// Field descriptions of the generator parameters
+// ---------------------------------------------------------------------------------------------
+
+namespace contentgen {
+
+void HoofOutlineParams::Describe(engine::TypeInfo<HoofOutlineParams>& t) {
+    t.Field("width", &HoofOutlineParams::width);
+    t.Field("length", &HoofOutlineParams::length);
+    t.Field("heelNarrowing", &HoofOutlineParams::heelNarrowing);
+    t.Field("notchDepth", &HoofOutlineParams::notchDepth);
+    t.Field("notchWidth", &HoofOutlineParams::notchWidth);
+    t.Field("uvMargin", &HoofOutlineParams::uvMargin);
+}
+
+void HoofMeshParams::Describe(engine::TypeInfo<HoofMeshParams>& t) {
+    t.Field("outline", &HoofMeshParams::outline);
+    t.Field("wallHeight", &HoofMeshParams::wallHeight);
+    t.Field("heelHeight", &HoofMeshParams::heelHeight);
+    t.Field("topScale", &HoofMeshParams::topScale);
+    t.Field("toeSlant", &HoofMeshParams::toeSlant);
+    t.Field("rimWidth", &HoofMeshParams::rimWidth);
+    t.Field("soleDepth", &HoofMeshParams::soleDepth);
+    t.Field("frogLength", &HoofMeshParams::frogLength);
+    t.Field("frogWidth", &HoofMeshParams::frogWidth);
+    t.Field("frogHeight", &HoofMeshParams::frogHeight);
+    t.Field("grooveDepth", &HoofMeshParams::grooveDepth);
+    t.Field("grooveWidth", &HoofMeshParams::grooveWidth);
+    t.Field("rings", &HoofMeshParams::rings);
+    t.Field("segments", &HoofMeshParams::segments);
+    t.Field("seed", &HoofMeshParams::seed);
+    t.Field("hornColor", &HoofMeshParams::hornColor);
+    t.Field("soleColor", &HoofMeshParams::soleColor);
+    t.Field("frogColor", &HoofMeshParams::frogColor);
+    t.Field("coronetColor", &HoofMeshParams::coronetColor);
+}
+
+void MudLumpMeshParams::Describe(engine::TypeInfo<MudLumpMeshParams>& t) {
+    t.Field("seed", &MudLumpMeshParams::seed);
+    t.Field("radius", &MudLumpMeshParams::radius);
+    t.Field("subdivisions", &MudLumpMeshParams::subdivisions);
+    t.Field("lumpiness", &MudLumpMeshParams::lumpiness);
+    t.Field("noiseScale", &MudLumpMeshParams::noiseScale);
+    t.Field("flatten", &MudLumpMeshParams::flatten);
+    t.Field("contactCut", &MudLumpMeshParams::contactCut);
+    t.Field("straw", &MudLumpMeshParams::straw);
+    t.Field("wetColor", &MudLumpMeshParams::wetColor);
+    t.Field("dryColor", &MudLumpMeshParams::dryColor);
+    t.Field("strawColor", &MudLumpMeshParams::strawColor);
+}
+
+void SpatulaMeshParams::Describe(engine::TypeInfo<SpatulaMeshParams>& t) {
+    t.Field("bladeLength", &SpatulaMeshParams::bladeLength);
+    t.Field("bladeWidth", &SpatulaMeshParams::bladeWidth);
+    t.Field("neckWidth", &SpatulaMeshParams::neckWidth);
+    t.Field("bladeThickness", &SpatulaMeshParams::bladeThickness);
+    t.Field("shankLength", &SpatulaMeshParams::shankLength);
+    t.Field("handleLength", &SpatulaMeshParams::handleLength);
+    t.Field("handleRadius", &SpatulaMeshParams::handleRadius);
+    t.Field("bladeAngle", &SpatulaMeshParams::bladeAngle);
+    t.Field("handleAngle", &SpatulaMeshParams::handleAngle);
+    t.Field("segments", &SpatulaMeshParams::segments);
+    t.Field("bladeColor", &SpatulaMeshParams::bladeColor);
+    t.Field("ferruleColor", &SpatulaMeshParams::ferruleColor);
+    t.Field("handleColor", &SpatulaMeshParams::handleColor);
+}
+
+void GrinderMeshParams::Describe(engine::TypeInfo<GrinderMeshParams>& t) {
+    t.Field("part", &GrinderMeshParams::part);
+    t.Field("diskRadius", &GrinderMeshParams::diskRadius);
+    t.Field("diskThickness", &GrinderMeshParams::diskThickness);
+    t.Field("flaps", &GrinderMeshParams::flaps);
+    t.Field("bodyLength", &GrinderMeshParams::bodyLength);
+    t.Field("bodyRadius", &GrinderMeshParams::bodyRadius);
+    t.Field("segments", &GrinderMeshParams::segments);
+    t.Field("diskColor", &GrinderMeshParams::diskColor);
+    t.Field("flapColor", &GrinderMeshParams::flapColor);
+    t.Field("bodyColor", &GrinderMeshParams::bodyColor);
+    t.Field("headColor", &GrinderMeshParams::headColor);
+    t.Field("gripColor", &GrinderMeshParams::gripColor);
+}
+
+void HorsePartParams::Describe(engine::TypeInfo<HorsePartParams>& t) {
+    t.Field("part", &HorsePartParams::part);
+    t.Field("length", &HorsePartParams::length);
+    t.Field("width", &HorsePartParams::width);
+    t.Field("height", &HorsePartParams::height);
+    t.Field("segments", &HorsePartParams::segments);
+    t.Field("coatColor", &HorsePartParams::coatColor);
+    t.Field("maneColor", &HorsePartParams::maneColor);
+    t.Field("markingColor", &HorsePartParams::markingColor);
+    t.Field("marking", &HorsePartParams::marking);
+    t.Field("blaze", &HorsePartParams::blaze);
+}
+
+void StableMeshParams::Describe(engine::TypeInfo<StableMeshParams>& t) {
+    t.Field("part", &StableMeshParams::part);
+    t.Field("size", &StableMeshParams::size);
+    t.Field("seed", &StableMeshParams::seed);
+    t.Field("plankWidth", &StableMeshParams::plankWidth);
+    t.Field("boardHeight", &StableMeshParams::boardHeight);
+    t.Field("postSpacing", &StableMeshParams::postSpacing);
+    t.Field("backWall", &StableMeshParams::backWall);
+    t.Field("leftWall", &StableMeshParams::leftWall);
+    t.Field("rightWall", &StableMeshParams::rightWall);
+    t.Field("baleSize", &StableMeshParams::baleSize);
+    t.Field("floorColor", &StableMeshParams::floorColor);
+    t.Field("wallColor", &StableMeshParams::wallColor);
+    t.Field("beamColor", &StableMeshParams::beamColor);
+    t.Field("hayColor", &StableMeshParams::hayColor);
+}
+
+void DustMaskParams::Describe(engine::TypeInfo<DustMaskParams>& t) {
+    t.Field("width", &DustMaskParams::width);
+    t.Field("height", &DustMaskParams::height);
+    t.Field("seed", &DustMaskParams::seed);
+    t.Field("shape", &DustMaskParams::shape);
+    t.Field("outline", &DustMaskParams::outline);
+    t.Field("center", &DustMaskParams::center);
+    t.Field("radius", &DustMaskParams::radius);
+    t.Field("extent", &DustMaskParams::extent);
+    t.Field("edgeNoise", &DustMaskParams::edgeNoise);
+    t.Field("edgeSoftness", &DustMaskParams::edgeSoftness);
+    t.Field("minDust", &DustMaskParams::minDust);
+    t.Field("maxDust", &DustMaskParams::maxDust);
+    t.Field("noiseScale", &DustMaskParams::noiseScale);
+    t.Field("patches", &DustMaskParams::patches);
+    t.Field("patchDust", &DustMaskParams::patchDust);
+}
+
+void BrushParams::Describe(engine::TypeInfo<BrushParams>& t) {
+    t.Field("size", &BrushParams::size);
+    t.Field("radius", &BrushParams::radius);
+    t.Field("strength", &BrushParams::strength);
+    t.Field("hardness", &BrushParams::hardness);
+    t.Field("grain", &BrushParams::grain);
+    t.Field("seed", &BrushParams::seed);
+}
+
+}  // namespace contentgen
+
+// ---------------------------------------------------------------------------------------------
+// Loaders
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+using contentgen::DustMaskParams;
+
+/// The document's "name", else its file's name without folder and extension.
+std::string AssetName(const engine::Json& doc, engine::ReadContext& ctx) {
+    if (const engine::Json* name = doc.Find("name")) {
+        engine::ReadContext::Scope scope(ctx, "name");
+        std::string out;
+        engine::ReadField(*name, out, ctx);
+        return out;
+    }
+    std::string file = ctx.File();
+    const std::size_t slash = file.find_last_of('/');
+    if (slash != std::string::npos) file = file.substr(slash + 1);
+    const std::size_t dot = file.find_last_of('.');
+    if (dot != std::string::npos && dot > 0) file.resize(dot);
+    return file;
+}
+
+/// Reads the document's members (all but "type" and "name") into `params`.
+template <class P>
+P ReadParams(const engine::Json& doc, engine::ReadContext& ctx) {
+    P params;
+    engine::ReadFields(doc, params, ctx, {"type", "name"});
+    return params;
+}
+
+/// A number as content would write it ("3", not "3.0").
+std::string Number(double v) {
+    if (v == std::floor(v) && std::fabs(v) < 1e15) return std::to_string(static_cast<long long>(v));
+    return engine::Json(v).Dump();
+}
+
+/// Fails at `path` (member keys from the document's root) unless lo <= value <= hi.
+void CheckRange(engine::ReadContext& ctx, std::initializer_list<const char*> path, double value, double lo, double hi) {
+    if (value >= lo && value <= hi) return;
+    // Scopes must nest, so step in one key at a time.
+    std::vector<std::unique_ptr<engine::ReadContext::Scope>> scopes;
+    for (const char* key : path) scopes.push_back(std::make_unique<engine::ReadContext::Scope>(ctx, std::string(key)));
+    ctx.Fail("expected a value from " + Number(lo) + " to " + Number(hi) + ", got " + Number(value));
+}
+
+void CheckPart(engine::ReadContext& ctx, const std::string& part, bool known, const char* list) {
+    if (known) return;
+    engine::ReadContext::Scope scope(ctx, "part");
+    ctx.Fail("unknown part \"" + part + "\" (known: " + list + ")");
+}
+
+void CheckOutline(engine::ReadContext& ctx, const char* key, const contentgen::HoofOutlineParams& o) {
+    CheckRange(ctx, {key, "width"}, o.width, 0.01, 100);
+    CheckRange(ctx, {key, "length"}, o.length, 0.01, 100);
+    CheckRange(ctx, {key, "heelNarrowing"}, o.heelNarrowing, 0, 0.9);
+    CheckRange(ctx, {key, "notchDepth"}, o.notchDepth, 0, 0.9);
+    CheckRange(ctx, {key, "notchWidth"}, o.notchWidth, 0, 3);
+    CheckRange(ctx, {key, "uvMargin"}, o.uvMargin, 0, 0.25);
+}
+
+// Counts are capped so that a slip of the keyboard cannot ask for millions of triangles.
+constexpr int kMaxSegments = 1024;
+constexpr int kMaxTexture = 4096;
+
+std::shared_ptr<engine::Mesh> LoadHoofMesh(const engine::Json& doc, engine::ReadContext& ctx) {
+    const auto p = ReadParams<contentgen::HoofMeshParams>(doc, ctx);
+    CheckOutline(ctx, "outline", p.outline);
+    CheckRange(ctx, {"rings"}, p.rings, 4, 256);
+    CheckRange(ctx, {"segments"}, p.segments, 12, kMaxSegments);
+    CheckRange(ctx, {"rimWidth"}, p.rimWidth, 0.02, 0.4);
+    CheckRange(ctx, {"wallHeight"}, p.wallHeight, 0.01, 100);
+    CheckRange(ctx, {"heelHeight"}, p.heelHeight, 0.01, 100);
+    CheckRange(ctx, {"topScale"}, p.topScale, 0.1, 2);
+    auto mesh = contentgen::GenerateHoofMesh(p);
+    mesh->name = AssetName(doc, ctx);
+    return mesh;
+}
+
+std::shared_ptr<engine::Mesh> LoadMudLumpMesh(const engine::Json& doc, engine::ReadContext& ctx) {
+    const auto p = ReadParams<contentgen::MudLumpMeshParams>(doc, ctx);
+    CheckRange(ctx, {"radius"}, p.radius, 0.001, 100);
+    CheckRange(ctx, {"subdivisions"}, p.subdivisions, 0, 5);
+    CheckRange(ctx, {"lumpiness"}, p.lumpiness, 0, 0.9);
+    CheckRange(ctx, {"flatten"}, p.flatten, 0.1, 2);
+    CheckRange(ctx, {"contactCut"}, p.contactCut, -1, 1);
+    CheckRange(ctx, {"straw"}, p.straw, 0, 1);
+    auto mesh = contentgen::GenerateMudLumpMesh(p);
+    mesh->name = AssetName(doc, ctx);
+    return mesh;
+}
+
+std::shared_ptr<engine::Mesh> LoadSpatulaMesh(const engine::Json& doc, engine::ReadContext& ctx) {
+    const auto p = ReadParams<contentgen::SpatulaMeshParams>(doc, ctx);
+    CheckRange(ctx, {"segments"}, p.segments, 3, kMaxSegments);
+    CheckRange(ctx, {"bladeLength"}, p.bladeLength, 0.01, 100);
+    CheckRange(ctx, {"bladeWidth"}, p.bladeWidth, 0.01, 100);
+    CheckRange(ctx, {"handleLength"}, p.handleLength, 0.01, 100);
+    CheckRange(ctx, {"handleAngle"}, p.handleAngle, -90, 90);
+    CheckRange(ctx, {"bladeAngle"}, p.bladeAngle, -90, 90);
+    auto mesh = contentgen::GenerateSpatulaMesh(p);
+    mesh->name = AssetName(doc, ctx);
+    return mesh;
+}
+
+std::shared_ptr<engine::Mesh> LoadGrinderMesh(const engine::Json& doc, engine::ReadContext& ctx) {
+    const auto p = ReadParams<contentgen::GrinderMeshParams>(doc, ctx);
+    CheckPart(ctx, p.part, contentgen::IsGrinderPart(p.part), "body, disk");
+    CheckRange(ctx, {"segments"}, p.segments, 6, kMaxSegments);
+    CheckRange(ctx, {"flaps"}, p.flaps, 2, 256);
+    CheckRange(ctx, {"diskRadius"}, p.diskRadius, 0.01, 100);
+    auto mesh = contentgen::GenerateGrinderMesh(p);
+    mesh->name = AssetName(doc, ctx);
+    return mesh;
+}
+
+std::shared_ptr<engine::Mesh> LoadHorseMesh(const engine::Json& doc, engine::ReadContext& ctx) {
+    const auto p = ReadParams<contentgen::HorsePartParams>(doc, ctx);
+    CheckPart(ctx, p.part, contentgen::IsHorsePart(p.part), "body, neck, head, tail, upperLeg, cannon, pastern");
+    CheckRange(ctx, {"segments"}, p.segments, 6, kMaxSegments);
+    CheckRange(ctx, {"length"}, p.length, 0, 100);
+    CheckRange(ctx, {"width"}, p.width, 0.01, 100);
+    CheckRange(ctx, {"height"}, p.height, 0.01, 100);
+    CheckRange(ctx, {"marking"}, p.marking, 0, 1);
+    auto mesh = contentgen::GenerateHorsePart(p);
+    mesh->name = AssetName(doc, ctx);
+    return mesh;
+}
+
+std::shared_ptr<engine::Mesh> LoadStableMesh(const engine::Json& doc, engine::ReadContext& ctx) {
+    const auto p = ReadParams<contentgen::StableMeshParams>(doc, ctx);
+    CheckPart(ctx, p.part, contentgen::IsStablePart(p.part), "floor, walls, beams, hay");
+    CheckRange(ctx, {"plankWidth"}, p.plankWidth, 0.05, 100);
+    CheckRange(ctx, {"boardHeight"}, p.boardHeight, 0.05, 100);
+    CheckRange(ctx, {"postSpacing"}, p.postSpacing, 0.5, 1000);
+    for (float v : {p.size.x, p.size.y, p.size.z}) CheckRange(ctx, {"size"}, v, 0.1, 1000);
+    for (float v : {p.baleSize.x, p.baleSize.y, p.baleSize.z}) CheckRange(ctx, {"baleSize"}, v, 0.05, 100);
+    auto mesh = contentgen::GenerateStableMesh(p);
+    mesh->name = AssetName(doc, ctx);
+    return mesh;
+}
+
+std::shared_ptr<engine::Texture2D> LoadDustMask(const engine::Json& doc, engine::ReadContext& ctx) {
+    const auto p = ReadParams<DustMaskParams>(doc, ctx);
+    CheckRange(ctx, {"width"}, p.width, 1, kMaxTexture);
+    CheckRange(ctx, {"height"}, p.height, 1, kMaxTexture);
+    if (p.shape != "hoof" && p.shape != "ellipse" && p.shape != "full") {
+        engine::ReadContext::Scope scope(ctx, "shape");
+        ctx.Fail("unknown shape \"" + p.shape + "\" (known: hoof, ellipse, full)");
+    }
+    CheckOutline(ctx, "outline", p.outline);
+    CheckRange(ctx, {"minDust"}, p.minDust, 0, 1);
+    CheckRange(ctx, {"maxDust"}, p.maxDust, 0, 1);
+    CheckRange(ctx, {"patches"}, p.patches, 0, 1);
+    CheckRange(ctx, {"patchDust"}, p.patchDust, 0, 1);
+    CheckRange(ctx, {"noiseScale"}, p.noiseScale, 1, 1024);
+    auto tex = contentgen::GenerateDustMask(p);
+    tex->name = AssetName(doc, ctx);
+    return tex;
+}
+
+std::shared_ptr<engine::Texture2D> LoadBrush(const engine::Json& doc, engine::ReadContext& ctx) {
+    const auto p = ReadParams<contentgen::BrushParams>(doc, ctx);
+    CheckRange(ctx, {"size"}, p.size, 1, 1024);
+    CheckRange(ctx, {"radius"}, p.radius, 0.01, 0.75);
+    CheckRange(ctx, {"strength"}, p.strength, 0, 1);
+    CheckRange(ctx, {"hardness"}, p.hardness, 0, 1);
+    CheckRange(ctx, {"grain"}, p.grain, 0, 1);
+    auto tex = contentgen::GenerateBrush(p);
+    tex->name = AssetName(doc, ctx);
+    return tex;
+}
+
+}  // namespace
+
+void RegisterContentGenerators(engine::AssetDatabase& db) {
+    db.RegisterLoader<engine::Mesh>("HoofMesh", &LoadHoofMesh);
+    db.RegisterLoader<engine::Mesh>("MudLumpMesh", &LoadMudLumpMesh);
+    db.RegisterLoader<engine::Mesh>("SpatulaMesh", &LoadSpatulaMesh);
+    db.RegisterLoader<engine::Mesh>("GrinderMesh", &LoadGrinderMesh);
+    db.RegisterLoader<engine::Mesh>("HorseMesh", &LoadHorseMesh);
+    db.RegisterLoader<engine::Mesh>("StableMesh", &LoadStableMesh);
+    db.RegisterLoader<engine::Texture2D>("DustMask", &LoadDustMask);
+    db.RegisterLoader<engine::Texture2D>("Brush", &LoadBrush);
+}
