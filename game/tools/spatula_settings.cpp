@@ -4,5 +4,5 @@ void SpatulaSettings::Describe(engine::TypeInfo<SpatulaSettings>& t) {
     t.Field("_sounds", &SpatulaSettings::_sounds);
     t.Field("_maxCleaningForce", &SpatulaSettings::_maxCleaningForce);
     t.Field("_minCleaningForce", &SpatulaSettings::_minCleaningForce);
-    t.Property("_layerMask", &SpatulaSettings::SetLayerMaskBits);
+    t.Field("_layerMask", &SpatulaSettings::_layerMask);
 }

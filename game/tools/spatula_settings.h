@@ -8,12 +8,12 @@
 // for every other direction.
 #pragma once
 
-#include <cstdint>
 #include <memory>
 
 #include "engine/assets/data_asset.h"
 #include "engine/assets/fields.h"
 #include "engine/physics/layer_mask.h"
+#include "engine/physics/layer_mask_codec.h"
 #include "game/audio/tool_sounds.h"
 
 class SpatulaSettings : public engine::DataAsset {
@@ -36,12 +36,10 @@ public:
     void SetLayerMask(engine::LayerMask mask) { _layerMask = mask; }
 
     /// Content fields "_sounds" (a ToolSounds asset), "_maxCleaningForce", "_minCleaningForce",
-    /// "_layerMask" (raw layer bits: bit n is layer n).
+    /// "_layerMask" (layer bits, or a list of layer numbers).
     static void Describe(engine::TypeInfo<SpatulaSettings>& t);
 
 private:
-    void SetLayerMaskBits(std::uint32_t bits) { _layerMask = engine::LayerMask(bits); }
-
     std::shared_ptr<ToolSounds> _sounds;
     float _maxCleaningForce = 0.0f;
     float _minCleaningForce = 0.0f;
