@@ -13,6 +13,7 @@
 #include "engine/core/world.h"
 #include "engine/services/data_directory.h"
 #include "game/game_types.h"
+#include "host/frame_capture.h"
 #include "host/script.h"
 #include "host/script_runner.h"
 
@@ -75,6 +76,7 @@ int RunHeadless(const Options& options) {
     engine::RegisterEngineContentTypes(assets);
     RegisterGameTypes(assets);
     assets.SetContentRoot(ResolveContentDir(options));
+    PrepareHeadlessCapture(world, options);
 
     auto scene = assets.LoadScene(options.scene);
     if (!scene) {
@@ -88,10 +90,11 @@ int RunHeadless(const Options& options) {
 
     constexpr double kFrameSeconds = 1.0 / 60.0;
     int framesRun = 0;
+    FrameRecorder recorder(options.stats);
     auto step = [&]() -> bool {
         if (g_stopRequested || world.QuitRequested()) return false;
         if (options.frames >= 0 && framesRun >= options.frames) return false;
-        world.Step(kFrameSeconds);
+        recorder.Step(world, kFrameSeconds);
         ++framesRun;
         return true;
     };
@@ -118,6 +121,7 @@ int RunHeadless(const Options& options) {
             }
         }
     }
+    FinishCapture(world, options, recorder);
     world.Quit();
     return status;
 }

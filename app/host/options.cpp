@@ -76,6 +76,14 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (!value(o.script)) return r;
         } else if (a == "--log") {
             if (!value(o.logFile)) return r;
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) return r;
+            if (o.screenshot.empty()) {
+                r.error = "--screenshot expects a FILE name";
+                return r;
+            }
+        } else if (a == "--stats") {
+            o.stats = true;
         } else if (a == "--size") {
             if (!value(v)) return r;
             if (!ParseSize(v, o.width, o.height)) {
@@ -101,6 +109,8 @@ std::string UsageText() {
            "  --content DIR       content root (default: the built-in one)\n"
            "  --data-dir DIR      key-value store and analytics log (default: $XDG_DATA_HOME/stablehand)\n"
            "  --size WxH          screen size in pixels (default 720x1280)\n"
+           "  --screenshot FILE   at exit, write a PNG of the last frame (headless too)\n"
+           "  --stats             at exit, print frame times, draw calls, triangles and upload bytes\n"
            "  --log FILE          also write the log to FILE\n"
            "  --quiet             write no log to the console\n"
            "  --version           print the version and exit\n"
@@ -117,6 +127,7 @@ std::string UsageText() {
            "  expect-state NAME              None, Start, Play, Lose or Win\n"
            "  expect-log TEXT | expect-no-log TEXT\n"
            "  expect-pref KEY N | expect-active NAME | expect-text NAME TEXT\n"
+           "  screenshot FILE                write a PNG of the screen as it is now\n"
            "  quit\n"
            "objects are named by name (first active match) or by a '/'-separated path\n";
 }

@@ -21,6 +21,8 @@ struct Options {
     std::string scene = "scenes/main";
     std::string script;  // empty: no automation script
     std::string logFile;
+    std::string screenshot;  // non-empty: write a PNG of the last frame here at exit
+    bool stats = false;      // print frame times and render counts at exit
     int width = 720;
     int height = 1280;
     bool sizeGiven = false;

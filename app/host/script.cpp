@@ -175,8 +175,12 @@ public:
             cmd_.name = Arg(1);
             return Seconds(2, false, cmd_.seconds) && Set(CommandKind::Sweep);
         }
-        if (name == "screenshot" || name == "drag-object")
-            return Fail("'" + name + "' is not available in this build");
+        if (name == "screenshot") {
+            cmd_.text = RestOfLine(w_, 1);
+            if (cmd_.text.empty()) return Fail("screenshot expects a FILE");
+            return Set(CommandKind::Screenshot);
+        }
+        if (name == "drag-object") return Fail("'" + name + "' is not available in this build");
         return Fail("unknown command '" + name + "'");
     }
 

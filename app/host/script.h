@@ -2,8 +2,9 @@
 //
 // A script is one command per line. A '#' at the start of a line or after a blank starts a
 // comment, unless it is inside double quotes. Words are separated by blanks; the commands that
-// end in a TEXT (expect-log, expect-no-log, expect-text) take the rest of the line as it stands,
-// trimmed, and a text written in double quotes ("  two spaces") keeps its blanks and may hold '#'.
+// end in a TEXT (expect-log, expect-no-log, expect-text) or a FILE (screenshot) take the rest of
+// the line as it stands, trimmed, and a text written in double quotes ("  two spaces") keeps its
+// blanks and may hold '#'.
 // Coordinates are screen pixels from the bottom-left corner; seconds are game time.
 //
 // The whole script is parsed before anything runs, so a malformed line (an unknown command, a
@@ -37,6 +38,7 @@ enum class CommandKind {
     ExpectActive,  // expect-active NAME
     ExpectText,    // expect-text NAME TEXT
     Sweep,         // sweep A S (host/sweep.h)
+    Screenshot,    // screenshot FILE
     Quit,          // quit
 };
 
@@ -49,7 +51,7 @@ struct ScriptCommand {
     bool hasSeconds = false;  // move, until-state: S was given
     int count = 0;            // frames, taps, expect-pref
     std::string name;         // tap-ui, expect-active, expect-text, sweep: object; expect-pref: key
-    std::string text;         // expect-log, expect-no-log, expect-text
+    std::string text;         // expect-log, expect-no-log, expect-text; screenshot: the file
     UIManager::State state = UIManager::State::None;  // until-state, expect-state
 };
 

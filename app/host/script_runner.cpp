@@ -13,6 +13,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/framework/ui_manager.h"
+#include "host/frame_capture.h"
 #include "host/sweep.h"
 
 namespace app {
@@ -213,6 +214,11 @@ bool ScriptRunner::Execute(const ScriptCommand& cmd) {
             pointerY_ = pointer.y;
             if (outcome == SweepOutcome::Failed) return Fail(cmd, why);
             return outcome == SweepOutcome::Done;
+        }
+        case CommandKind::Screenshot: {
+            std::string why;
+            if (!WriteScreenshot(world_, cmd.text, &why)) return Fail(cmd, why);
+            return true;
         }
         case CommandKind::Quit:
             return true;

@@ -7,7 +7,9 @@
 // clock. Expectations read the game as it is between two frames: the game state
 // (UIManager::Default()->CurState()), the log lines captured so far (a MemoryLogSink the host
 // installed before the scene was loaded), the key-value store, the active objects and text labels
-// of the scene (found by name or '/'-path, as Scene::Find does).
+// of the scene (found by name or '/'-path, as Scene::Find does). `screenshot FILE` draws the
+// screen as it is between two frames and writes it as PNG (host/frame_capture.h; a headless world
+// gets the headless renderer then); one that cannot be taken or written fails like an expectation.
 //
 // Frames are run by the host's step function, which says false when no frame may run any more
 // (the game quit, a signal arrived, --frames was reached): the script then stops where it is.

@@ -19,6 +19,7 @@
 #include "engine/render/render_device.h"
 #include "engine/services/data_directory.h"
 #include "game/game_types.h"
+#include "host/frame_capture.h"
 #include "host/headless_host.h"
 #include "host/script.h"
 #include "host/script_runner.h"
@@ -155,6 +156,7 @@ int RunWindow(const Options& options) {
     engine::FramePacer pacer;
     int framesRun = 0;
     bool closed = false;
+    FrameRecorder recorder(options.stats);
     auto step = [&]() -> bool {
         if (g_stopRequested || closed || world.QuitRequested()) return false;
         if (options.frames >= 0 && framesRun >= options.frames) return false;
@@ -165,7 +167,7 @@ int RunWindow(const Options& options) {
             closed = true;
             return false;
         }
-        world.Step(delta);
+        recorder.Step(world, delta);
         ++framesRun;
         return true;
     };
@@ -190,6 +192,8 @@ int RunWindow(const Options& options) {
         }
     }
     if (closed) engine::Log::Info("window: closed");
+    // The window's own framebuffer, drawn once more (the window still exists, even when closed).
+    FinishCapture(world, options, recorder);
     world.Quit();
     return status;
 }

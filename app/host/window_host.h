@@ -9,6 +9,8 @@
 // (World::Quit), as does the game quitting by itself. The window is 405x720 (shrunk to fit the
 // screen) unless --size says otherwise. --script runs its commands in the window, which then has
 // the headless screen size (--size, else 720x1280) so that the script's pixel positions match.
+// --screenshot and a script's `screenshot` capture the window's framebuffer; --stats times the
+// frames (waiting for the frame's start not included) and prints the figures at exit.
 //
 // Setting STABLEHAND_TRACE_INPUT=1 in the environment logs every pointer press and release, and
 // space-key press, as the frame sees it (screen pixels from the bottom-left), and the application

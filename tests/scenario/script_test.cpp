@@ -8,6 +8,8 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/platform/input.h"
+#include "engine/render/png.h"
+#include "engine/render/render_device.h"
 #include "engine/services/key_value_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -104,6 +106,18 @@ TEST(ScriptParse, QuotedTextsKeepTheirBlanks) {
     EXPECT_EQ(r.script.commands[1].text, "");
 }
 
+TEST(ScriptParse, ScreenshotTakesTheRestOfTheLineAsItsFile) {
+    auto r = ParseScript("screenshot shots/start.png  # the start screen\nscreenshot \"my shots/a #1.png\"\n"
+                         "screenshot two words.png\n",
+                         "s.txt");
+    ASSERT_EQ(r.error, "");
+    ASSERT_EQ(r.script.commands.size(), 3u);
+    EXPECT_EQ(r.script.commands[0].kind, CommandKind::Screenshot);
+    EXPECT_EQ(r.script.commands[0].text, "shots/start.png");
+    EXPECT_EQ(r.script.commands[1].text, "my shots/a #1.png");
+    EXPECT_EQ(r.script.commands[2].text, "two words.png");
+}
+
 TEST(ScriptParse, MalformedLinesNameTheLineAndTheReason) {
     struct Case {
         const char* line;
@@ -136,6 +150,8 @@ TEST(ScriptParse, MalformedLinesNameTheLineAndTheReason) {
         {"quit now", "quit takes no arguments"},
         {"sweep Hoof", "sweep expects A S, got 1 argument"},
         {"sweep Hoof 0", "S must be a number of seconds above 0, got '0'"},
+        {"screenshot", "screenshot expects a FILE"},
+        {"screenshot # no file", "screenshot expects a FILE"},
     };
     for (const Case& c : cases) {
         // The bad line comes after good ones, so the number must be the line's own.
@@ -301,6 +317,47 @@ TEST_F(ScriptRun, FailedExpectationsSayTheLineAndWhy) {
             EXPECT_EQ(frames, 1) << c.line;  // nothing after the failing line runs
         }
     }
+}
+
+TEST_F(ScriptRun, ScreenshotDrawsTheScreenBetweenFramesIntoAnOpaquePng) {
+    // A red left half over whatever the device draws behind the interface.
+    tw.world().SetScreenSize(80, 60);
+    engine::GameObject* canvas = tw.scene().CreateGameObject("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    engine::GameObject* half = tw.scene().CreateGameObject("Half", &canvas->transform());
+    auto* rt = half->AddComponent<engine::RectTransform>();
+    rt->SetAnchors({0, 0}, {0.5f, 1});
+    rt->SetSizeDelta({0, 0});
+    half->AddComponent<engine::Image>()->SetColor({1, 0, 0, 1});
+
+    const std::string path = tw.dataDir() + "/shot.png";
+    const auto outcome = Run("frames 1\nscreenshot " + path + "\nframes 1\n");
+    if (outcome == app::ScriptRunner::Outcome::Failed && Failure().find("no headless renderer") != std::string::npos)
+        GTEST_SKIP() << Failure();
+    ASSERT_EQ(outcome, app::ScriptRunner::Outcome::Done) << Failure();
+    EXPECT_EQ(frames, 2);  // the capture itself runs no frame
+    EXPECT_TRUE(tw.world().Service<engine::RenderSystem>().HasDevice());  // installed on demand
+
+    std::string error;
+    std::shared_ptr<engine::Texture2D> png = engine::LoadPng(path, &error);
+    ASSERT_NE(png, nullptr) << error;
+    ASSERT_EQ(png->Width(), 80);
+    ASSERT_EQ(png->Height(), 60);
+    const engine::Color32 left = png->GetPixel32(20, 30), right = png->GetPixel32(60, 30);
+    EXPECT_EQ(left.r, 255);
+    EXPECT_EQ(left.g, 0);
+    EXPECT_EQ(left.b, 0);
+    EXPECT_FALSE(right.r == 255 && right.g == 0 && right.b == 0);
+    for (int y = 0; y < 60; y += 7)
+        for (int x = 0; x < 80; x += 7) ASSERT_EQ(png->GetPixel32(x, y).a, 255) << x << "," << y;
+
+    // A file that cannot be written fails the script at its line.
+    frames = 0;
+    EXPECT_EQ(Run("screenshot /nonexistent/dir/shot.png\nframes 1\n"), app::ScriptRunner::Outcome::Failed);
+    EXPECT_EQ(Failure(),
+              "t.txt: line 1: cannot write the screenshot: cannot open /nonexistent/dir/shot.png for writing: No such "
+              "file or directory");
+    EXPECT_EQ(frames, 0);
 }
 
 TEST_F(ScriptRun, UntilStateGivesUpAfterItsSeconds) {
