@@ -70,19 +70,27 @@ std::optional<engine::Rect> ScreenBounds(const engine::GameObject& object, const
     if (!object.ActiveInHierarchy()) return std::nullopt;
     engine::Vector2 lo(INFINITY, INFINITY), hi(-INFINITY, -INFINITY);
     bool any = false;
-    for (const engine::MeshRenderer* r : object.GetComponentsInChildren<engine::MeshRenderer>()) {
-        if (!r->IsVisible()) continue;
-        if (!AddBox(r->WorldBounds(), camera, lo, hi)) return std::nullopt;
-        any = true;
-    }
-    if (!any) {
-        for (const engine::Collider* c : object.GetComponentsInChildren<engine::Collider>()) {
-            if (!c->IsActiveAndEnabled()) continue;
-            if (!AddBox(c->WorldBounds(), camera, lo, hi)) return std::nullopt;
+    bool behind = false;
+    auto addRenderers = [&](const std::vector<engine::MeshRenderer*>& renderers) {
+        for (const engine::MeshRenderer* r : renderers) {
+            if (!r->IsVisible()) continue;
+            behind = behind || !AddBox(r->WorldBounds(), camera, lo, hi);
             any = true;
         }
-    }
-    if (!any) return std::nullopt;
+    };
+    auto addColliders = [&](const std::vector<engine::Collider*>& colliders) {
+        for (const engine::Collider* c : colliders) {
+            if (!c->IsActiveAndEnabled()) continue;
+            behind = behind || !AddBox(c->WorldBounds(), camera, lo, hi);
+            any = true;
+        }
+    };
+    // The object's own shape first: what hangs below it (mud lumps falling off a hoof) is not it.
+    addRenderers(object.GetComponents<engine::MeshRenderer>());
+    if (!any) addColliders(object.GetComponents<engine::Collider>());
+    if (!any) addRenderers(object.GetComponentsInChildren<engine::MeshRenderer>());
+    if (!any) addColliders(object.GetComponentsInChildren<engine::Collider>());
+    if (!any || behind) return std::nullopt;
     lo.x = std::max(lo.x, 0.0f);
     lo.y = std::max(lo.y, 0.0f);
     hi.x = std::min(hi.x, width);

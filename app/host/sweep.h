@@ -44,10 +44,11 @@ inline constexpr double kSweepStrokesPerCrossing = 8.25;
 /// Share of the bounds left out at each edge, so the tool stays over the object.
 inline constexpr float kSweepInset = 0.08f;
 
-/// The screen rectangle (pixels from the bottom-left) around `object`'s visible renderers, those
-/// of its active descendants included, or, when it has none, around its active colliders, as
-/// `camera` sees them, clipped to the screen of `width` x `height`. Empty when it has neither, when
-/// a box lies behind the camera, or when the rectangle is off screen.
+/// The screen rectangle (pixels from the bottom-left) around `object`'s shape as `camera` sees it,
+/// clipped to the screen of `width` x `height`: its own visible renderers, else its own active
+/// colliders, else those of its active descendants (renderers first). What hangs below an object
+/// that has a shape of its own (mud lumps falling off a hoof) does not count. Empty when nothing
+/// is found, when a box lies behind the camera, or when the rectangle is off screen.
 std::optional<engine::Rect> ScreenBounds(const engine::GameObject& object, const engine::Camera& camera,
                                          float width, float height);
 

@@ -80,6 +80,33 @@ TEST(SweepSteering, KeepsThePointerOnTheScreen) {
     EXPECT_EQ(p, Vector2(0, 1279));
 }
 
+// --- the bounds ---------------------------------------------------------------------------------
+
+TEST(SweepBounds, AnObjectsOwnShapeLeavesOutWhatHangsBelowIt) {
+    Options o;
+    o.stage = false;
+    HoofWorld w(o);
+    w.tw.Step();
+    const engine::Camera& camera = *engine::Camera::Main();
+    auto before = app::ScreenBounds(*w.Find("Hoof"), camera, 720, 1280);
+    ASSERT_TRUE(before.has_value());
+    // The hoof's own quad, (-2, -0.55) to (2, 1.05) at z = 0.4.
+    const Vector2 lo = HoofWorld::ScreenOf(Vector3(-2, -0.55f, 0.4f)), hi = HoofWorld::ScreenOf(Vector3(2, 1.05f, 0.4f));
+    EXPECT_NEAR(before->x, lo.x, 0.5f);
+    EXPECT_NEAR(before->y, lo.y, 0.5f);
+    EXPECT_NEAR(before->width, hi.x - lo.x, 0.5f);
+    EXPECT_NEAR(before->height, hi.y - lo.y, 0.5f);
+
+    w.lumps[0]->transform().SetPosition(Vector3(0, -4, 0));  // a lump falling off
+    EXPECT_EQ(app::ScreenBounds(*w.Find("Hoof"), camera, 720, 1280), before);
+    // Without a shape of its own the object's descendants count (the lumps' colliders here).
+    auto tools = app::ScreenBounds(*w.Find("Tools"), camera, 720, 1280);
+    EXPECT_FALSE(tools.has_value()) << "no renderer or collider below Tools";
+    auto lump = app::ScreenBounds(*w.Find("Mud1"), camera, 720, 1280);
+    ASSERT_TRUE(lump.has_value()) << "a lump's own collider";
+    EXPECT_NEAR(lump->x + lump->width / 2, HoofWorld::ScreenOf(w.lumps[1]->transform().Position()).x, 2.0f);
+}
+
 // --- on a hoof level ----------------------------------------------------------------------------
 
 class SweepLevel {

@@ -2,8 +2,8 @@
 // and the hoof stage.
 //
 // The camera looks along +Z from (0, 0, -10) with no camera brain, so the geometry stays put:
-//   Hoof          the root of the hoof, drawn by Model (a 4 x 1.6 quad over the lumps, no
-//                 collider); its mud lumps (spheres of radius 0.2 on layer 8, a row at
+//   Hoof          the root of the hoof, drawn as a 4 x 1.6 quad over the lumps (no collider);
+//                 its mud lumps (spheres of radius 0.2 on layer 8, a row at
 //                 y = 0 from x = -1.5 in steps of 0.5, then the next row 0.5 higher) sit at z = 0;
 //     Surface     the dust surface behind them, a 4 x 4 quad at z = 0.5 on layer 8 (its mesh
 //                 collider gives texture coordinates), inactive until grinding begins;
@@ -277,9 +277,7 @@ private:
   "children": [
     {"name": "Horse", "components": [{"type": "Animation", "clips": [)" +
                clips + R"(]}]},
-    {"name": "Hoof", "children": [
-      {"name": "Model", "transform": {"position": [0, 0.25, 0.4]},
-       "components": [{"type": "MeshRenderer", "mesh": {"type": "Mesh", "generator": "quad", "size": [4, 1.6]}}]},
+    {"name": "Hoof", "components": [{"type": "MeshRenderer", "mesh": "meshes/hoof_model"}], "children": [
       {"name": "Surface", "layer": 8, "active": false, "transform": {"position": [0, 0, 0.5]},
        "components": [{"type": "MeshCollider", "mesh": {"type": "Mesh", "generator": "quad", "size": [4, 4]}}]})" +
                lumpObjects + R"(]},
@@ -302,6 +300,8 @@ private:
         Write("clips/lift.json", clip);
         Write("clips/shake.json", clip);
         Write("clips/nod.json", clip);
+        Write("meshes/hoof_model.json", R"({"type": "Mesh", "positions": [[-2, -0.55, 0.4], [-2, 1.05, 0.4], [2, 1.05, 0.4],
+            [2, -0.55, 0.4]], "uvs": [[0, 0], [0, 1], [1, 1], [1, 0]], "indices": [0, 1, 2, 0, 2, 3]})");
         return R"({"type": "Scene", "roots": [
   {"name": "Initializer", "components": [{"type": "ScriptableInitializer", "_data": ["data/main"]}]},
   {"name": "Main Camera", "transform": {"position": [0, 0, -10]},
