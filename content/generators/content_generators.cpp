@@ -198,7 +198,9 @@ std::string Number(double v) {
 }
 
 /// Fails at `path` (member keys from the document's root) unless lo <= value <= hi.
-void CheckRange(engine::ReadContext& ctx, std::initializer_list<const char*> path, double value, double lo, double hi) {
+template <class V>
+void CheckRange(engine::ReadContext& ctx, std::initializer_list<const char*> path, V number, double lo, double hi) {
+    const double value = static_cast<double>(number);
     if (value >= lo && value <= hi) return;
     // Scopes must nest, so step in one key at a time.
     std::vector<std::unique_ptr<engine::ReadContext::Scope>> scopes;

@@ -1,7 +1,7 @@
 #include "content/generators/mesh_builder.h"
 
 #include <cmath>
-#include <cstring>
+#include <cstdint>
 #include <map>
 #include <tuple>
 
@@ -75,10 +75,17 @@ void MeshBuilder::Append(const engine::Mesh& mesh, const engine::Matrix4x4& tran
 std::shared_ptr<engine::Mesh> MeshBuilder::Build(std::string name) const {
     auto mesh = std::make_shared<engine::Mesh>();
     mesh->name = std::move(name);
-    mesh->positions = positions_;
-    mesh->uvs = uvs_;
-    mesh->colors = colors_;
-    mesh->indices = indices_;
+    // Only vertices that some triangle uses: a loose one would have no normal.
+    std::vector<std::uint32_t> remap(positions_.size(), UINT32_MAX);
+    for (std::uint32_t index : indices_) {
+        if (remap[index] != UINT32_MAX) continue;
+        remap[index] = static_cast<std::uint32_t>(mesh->positions.size());
+        mesh->positions.push_back(positions_[index]);
+        mesh->uvs.push_back(uvs_[index]);
+        mesh->colors.push_back(colors_[index]);
+    }
+    mesh->indices.reserve(indices_.size());
+    for (std::uint32_t index : indices_) mesh->indices.push_back(remap[index]);
     mesh->RecalculateNormals();
     mesh->RecalculateBounds();
     return mesh;

@@ -42,8 +42,8 @@ public:
     std::size_t VertexCount() const { return positions_.size(); }
     const Vector3& Position(std::uint32_t i) const { return positions_[i]; }
 
-    /// The mesh: normals computed smooth from the triangles (vertices shared between faces are
-    /// smoothed, separate ones keep hard edges), bounds, and `name`.
+    /// The mesh: the vertices the triangles use, normals computed smooth from the triangles
+    /// (vertices shared between faces are smoothed, separate ones keep hard edges), bounds, `name`.
     std::shared_ptr<engine::Mesh> Build(std::string name) const;
 
 private:

@@ -11,6 +11,11 @@ namespace contentgen {
 
 namespace m = engine::math;
 
+namespace {
+/// What is left of the lump's height above the contact cut.
+constexpr float kContactSquash = 0.08f;
+}  // namespace
+
 std::shared_ptr<engine::Mesh> GenerateMudLumpMesh(const MudLumpMeshParams& p) {
     std::shared_ptr<engine::Mesh> sphere = engine::primitives::Icosphere(1.0f, p.subdivisions);
     engine::Mesh& mesh = *sphere;
@@ -24,7 +29,9 @@ std::shared_ptr<engine::Mesh> GenerateMudLumpMesh(const MudLumpMeshParams& p) {
         const float push = 1.0f + p.lumpiness * (n - 0.5f) * 2.0f;
         Vector3 pos = unit * (p.radius * push);
         pos.y *= p.flatten;
-        pos.y = std::min(pos.y, p.contactCut * p.radius * p.flatten);
+        // Squashed almost flat above the cut, not clamped: a clamp would fold slivers over.
+        const float cut = p.contactCut * p.radius * p.flatten;
+        if (pos.y > cut) pos.y = cut + (pos.y - cut) * kContactSquash;
         mesh.positions[i] = pos;
         const float tone = Fbm3(p.seed + 101u, unit * (p.noiseScale * 2.5f) + offset, 2);
         Color c = Color::Lerp(p.wetColor, p.dryColor, SmoothStep(0.3f, 0.75f, tone));

@@ -1,7 +1,7 @@
 // content/generators/mud_lump_mesh.h — lumps of mud: lumpy, flattened blobs, one shape per seed.
 //
-// A subdivided icosahedron pushed in and out by 3D value noise, squashed along Y and cut flat on
-// its +Y side (the side that sticks to the surface it sits on), coloured from dark wet mud to
+// A subdivided icosahedron pushed in and out by 3D value noise, squashed along Y and pressed nearly
+// flat on its +Y side (the side that sticks to the surface it sits on), coloured from dark wet mud to
 // lighter dried mud with a few bits of straw. The same seed gives the same lump everywhere.
 #pragma once
 
@@ -25,7 +25,7 @@ struct MudLumpMeshParams {
     float lumpiness = 0.35f;     // how far the noise pushes the surface, fraction of the radius (0..0.9)
     float noiseScale = 1.6f;     // noise cells across the unit lump
     float flatten = 0.65f;       // height relative to the width (0.1..2)
-    float contactCut = 0.35f;    // the +Y side is cut flat at this fraction of the radius (-1..1)
+    float contactCut = 0.35f;    // above this fraction of the radius the +Y side is pressed flat (-1..1)
     float straw = 0.04f;         // share of vertices coloured as straw (0..1)
     engine::Color wetColor{0.22f, 0.15f, 0.09f, 1.0f};
     engine::Color dryColor{0.47f, 0.36f, 0.23f, 1.0f};
