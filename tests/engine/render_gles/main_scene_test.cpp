@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "content/generators/content_generators.h"
 #include "engine/assets/asset_database.h"
 #include "engine/content/engine_types.h"
 #include "engine/core/game_object.h"
@@ -60,6 +61,7 @@ TEST_P(MainSceneStartScreen, ShowsTheLevelLabelAndTheStartButtonInsideTheScreen)
     auto& db = world.Service<AssetDatabase>();
     RegisterEngineContentTypes(db);
     RegisterGameTypes(db);
+    RegisterContentGenerators(db);
     db.SetContentRoot(content);
     auto built = db.LoadScene("scenes/main");
     ASSERT_TRUE(built.Ok()) << built.ErrorText();
