@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "content/generators/content_generators.h"
 #include "engine/assets/asset_database.h"
 #include "engine/content/engine_types.h"
 #include "engine/core/log.h"
@@ -75,6 +76,7 @@ int RunHeadless(const Options& options) {
     auto& assets = world.Service<engine::AssetDatabase>();
     engine::RegisterEngineContentTypes(assets);
     RegisterGameTypes(assets);
+    RegisterContentGenerators(assets);
     assets.SetContentRoot(ResolveContentDir(options));
     PrepareHeadlessCapture(world, options);
 

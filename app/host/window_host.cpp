@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "content/generators/content_generators.h"
 #include "engine/assets/asset_database.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/openal_device.h"
@@ -140,6 +141,7 @@ int RunWindow(const Options& options) {
     auto& assets = world.Service<engine::AssetDatabase>();
     engine::RegisterEngineContentTypes(assets);
     RegisterGameTypes(assets);
+    RegisterContentGenerators(assets);
     assets.SetContentRoot(ResolveContentDir(options));
     auto scene = assets.LoadScene(options.scene);
     if (!scene) {
