@@ -49,6 +49,15 @@ std::string ResolveContentDir(const Options& options) {
     return STABLEHAND_BUILTIN_CONTENT_DIR;
 }
 
+engine::AssetDatabase& PrepareAssets(engine::World& world, const Options& options) {
+    auto& assets = world.Service<engine::AssetDatabase>();
+    engine::RegisterEngineContentTypes(assets);
+    RegisterGameTypes(assets);
+    RegisterContentGenerators(assets);
+    assets.SetContentRoot(ResolveContentDir(options));
+    return assets;
+}
+
 int RunHeadless(const Options& options) {
     // A malformed script stops the program before anything is loaded or run.
     Script script;
@@ -73,11 +82,7 @@ int RunHeadless(const Options& options) {
     engine::World world;
     world.SetScreenSize(options.width, options.height);
     if (!options.dataDir.empty()) world.Service<engine::DataDirectory>().SetPath(options.dataDir);
-    auto& assets = world.Service<engine::AssetDatabase>();
-    engine::RegisterEngineContentTypes(assets);
-    RegisterGameTypes(assets);
-    RegisterContentGenerators(assets);
-    assets.SetContentRoot(ResolveContentDir(options));
+    auto& assets = PrepareAssets(world, options);
     PrepareHeadlessCapture(world, options);
 
     auto scene = assets.LoadScene(options.scene);

@@ -5,6 +5,11 @@
 
 #include "host/options.h"
 
+namespace engine {
+class AssetDatabase;
+class World;
+}  // namespace engine
+
 namespace app {
 
 /// Runs the program as `options` ask; returns the process exit status (0 done, 2 bad input).
@@ -12,5 +17,9 @@ int RunHeadless(const Options& options);
 
 /// The content root: --content, else $STABLEHAND_CONTENT, else the source tree's content folder.
 std::string ResolveContentDir(const Options& options);
+
+/// The world's asset database with every engine, game and generated content type registered and the
+/// content root set: the one place both hosts make content loadable.
+engine::AssetDatabase& PrepareAssets(engine::World& world, const Options& options);
 
 }  // namespace app

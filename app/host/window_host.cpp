@@ -6,11 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "content/generators/content_generators.h"
 #include "engine/assets/asset_database.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/openal_device.h"
-#include "engine/content/engine_types.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
@@ -19,7 +17,6 @@
 #include "engine/render/gles3.h"
 #include "engine/render/render_device.h"
 #include "engine/services/data_directory.h"
-#include "game/game_types.h"
 #include "host/frame_capture.h"
 #include "host/headless_host.h"
 #include "host/script.h"
@@ -138,11 +135,7 @@ int RunWindow(const Options& options) {
     engine::Log::Info("render: " + device->Description());
     world.Service<engine::RenderSystem>().SetDevice(std::move(device));
 
-    auto& assets = world.Service<engine::AssetDatabase>();
-    engine::RegisterEngineContentTypes(assets);
-    RegisterGameTypes(assets);
-    RegisterContentGenerators(assets);
-    assets.SetContentRoot(ResolveContentDir(options));
+    auto& assets = PrepareAssets(world, options);
     auto scene = assets.LoadScene(options.scene);
     if (!scene) {
         ReportError(options, scene.ErrorText());
