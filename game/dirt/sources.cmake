@@ -5,4 +5,6 @@ list(APPEND GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/texture_cleaner.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mud.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mesh_readeable.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/hoof.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/hoof.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/foam_bubbles.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/foam_bubble_pool.cpp)
