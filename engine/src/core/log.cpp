@@ -1,13 +1,20 @@
 #include "engine/core/log.h"
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 #include <cstdio>
 #include <string>
 
 namespace engine {
 namespace {
+using SinkList = std::vector<std::shared_ptr<LogSink>>;
+
+// The sinks are an immutable list replaced as a whole when one is added or removed, so a write
+// holds the list it started with (a sink may add or remove sinks while writing) without copying
+// it: a line costs no allocation, which keeps a game that logs every frame allocation-free.
 struct LogState {
-    std::vector<std::shared_ptr<LogSink>> sinks;
+    std::shared_ptr<const SinkList> sinks = std::make_shared<const SinkList>();
     bool muted = false;
 };
 LogState& State() {
@@ -36,21 +43,30 @@ void Log::Error(std::string_view line) { Write(LogLevel::Error, line); }
 void Log::Write(LogLevel level, std::string_view line) {
     LogState& s = State();
     if (s.muted) return;
-    if (s.sinks.empty()) {
+    if (s.sinks->empty()) {
         static ConsoleLogSink fallback(false);
         fallback.Write(level, line);
         return;
     }
-    // Copy: a sink may add or remove sinks while writing.
-    auto sinks = s.sinks;
-    for (auto& sink : sinks) sink->Write(level, line);
+    // Sinks removed by a sink during this write still get this line; sinks added get the next.
+    const std::shared_ptr<const SinkList> sinks = s.sinks;
+    for (const auto& sink : *sinks) sink->Write(level, line);
 }
 
 void Log::AddSink(std::shared_ptr<LogSink> sink) {
-    if (sink) State().sinks.push_back(std::move(sink));
+    if (!sink) return;
+    LogState& s = State();
+    auto next = std::make_shared<SinkList>(*s.sinks);
+    next->push_back(std::move(sink));
+    s.sinks = std::move(next);
 }
-void Log::RemoveSink(const std::shared_ptr<LogSink>& sink) { std::erase(State().sinks, sink); }
-void Log::ClearSinks() { State().sinks.clear(); }
+void Log::RemoveSink(const std::shared_ptr<LogSink>& sink) {
+    LogState& s = State();
+    auto next = std::make_shared<SinkList>(*s.sinks);
+    std::erase(*next, sink);
+    s.sinks = std::move(next);
+}
+void Log::ClearSinks() { State().sinks = std::make_shared<const SinkList>(); }
 void Log::SetMuted(bool muted) { State().muted = muted; }
 
 ConsoleLogSink::ConsoleLogSink(bool useColours) : useColours_(useColours) {}
