@@ -81,35 +81,47 @@ void CanvasRegistry::Remove(Canvas* canvas) {
 }
 
 namespace {
-// Sibling indices from the scene root down to `object`: sorting them gives hierarchy order.
-std::vector<int> HierarchyKey(const GameObject& object) {
-    std::vector<int> key;
-    const Transform* t = &object.transform();
-    for (; t->Parent(); t = t->Parent()) key.push_back(t->SiblingIndex());
-    const std::vector<GameObject*>& roots = object.scene().Roots();
-    const auto at = std::find(roots.begin(), roots.end(), &t->gameObject());
-    key.push_back(static_cast<int>(at - roots.begin()));
-    std::reverse(key.begin(), key.end());
-    return key;
+int Depth(const Transform* t) {
+    int depth = 0;
+    for (; t->Parent(); t = t->Parent()) ++depth;
+    return depth;
+}
+
+// Whether `a` comes before `b` in hierarchy order (depth first, a parent before its children, the
+// scene's roots in their order). Climbs to the common ancestor instead of building paths, so a
+// sort by it allocates nothing.
+bool BeforeInHierarchy(const GameObject& a, const GameObject& b) {
+    const Transform* x = &a.transform();
+    const Transform* y = &b.transform();
+    const int depthA = Depth(x), depthB = Depth(y);
+    for (int d = depthA; d > depthB; --d) x = x->Parent();
+    for (int d = depthB; d > depthA; --d) y = y->Parent();
+    if (x == y) return depthA < depthB;  // one holds the other
+    while (x->Parent() != y->Parent()) {
+        x = x->Parent();
+        y = y->Parent();
+    }
+    if (x->Parent()) return x->SiblingIndex() < y->SiblingIndex();
+    const std::vector<GameObject*>& roots = a.scene().Roots();
+    return std::find(roots.begin(), roots.end(), &x->gameObject()) <
+           std::find(roots.begin(), roots.end(), &y->gameObject());
 }
 }  // namespace
 
 std::vector<Canvas*> CanvasRegistry::RootCanvases() const {
-    struct Entry {
-        Canvas* canvas;
-        std::vector<int> key;
-    };
-    std::vector<Entry> entries;
+    std::vector<Canvas*> out;
+    RootCanvases(out);
+    return out;
+}
+
+void CanvasRegistry::RootCanvases(std::vector<Canvas*>& out) const {
+    out.clear();
     for (const Ref<Canvas>& r : canvases_) {
         Canvas* c = r.Get();
-        if (!c || !c->IsActiveAndEnabled() || !c->IsRootCanvas()) continue;
-        entries.push_back({c, HierarchyKey(c->gameObject())});
+        if (c && c->IsActiveAndEnabled() && c->IsRootCanvas()) out.push_back(c);
     }
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
-    std::vector<Canvas*> out;
-    out.reserve(entries.size());
-    for (const Entry& e : entries) out.push_back(e.canvas);
-    return out;
+    std::sort(out.begin(), out.end(),
+              [](const Canvas* a, const Canvas* b) { return BeforeInHierarchy(a->gameObject(), b->gameObject()); });
 }
 
 }  // namespace engine

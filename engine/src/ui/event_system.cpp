@@ -1,6 +1,7 @@
 // Pointer event dispatch (see event_system.h).
 #include "engine/ui/event_system.h"
 
+#include <array>
 #include <utility>
 
 #include "engine/core/behaviour.h"
@@ -36,15 +37,26 @@ GameObject* FindHandler(GameObject* start) {
 }
 
 // Calls `call` on every active H of `go`, in component order. The list is taken first and every
-// entry checked again before its call: a handler may destroy or deactivate the others.
+// entry checked again before its call: a handler may destroy or deactivate the others. An object
+// rarely has more than a few handlers of one kind; those are listed without allocating, so a drag
+// event every frame costs no heap work.
 template <class H, class F>
 void Execute(GameObject* go, F&& call) {
     if (!go || !go->IsAlive()) return;
-    std::vector<Ref<Component>> targets;
-    for (const auto& c : go->Components())
-        if (dynamic_cast<H*>(c.get())) targets.emplace_back(c.get());
-    for (const Ref<Component>& r : targets) {
-        Component* c = r.Get();
+    constexpr std::size_t kInline = 4;
+    std::array<Ref<Component>, kInline> inlineTargets;
+    std::vector<Ref<Component>> moreTargets;
+    std::size_t count = 0;
+    for (const auto& c : go->Components()) {
+        if (!dynamic_cast<H*>(c.get())) continue;
+        if (count < kInline)
+            inlineTargets[count].Reset(c.get());
+        else
+            moreTargets.emplace_back(c.get());
+        ++count;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = (i < kInline ? inlineTargets[i] : moreTargets[i - kInline]).Get();
         if (!c || !TakesEvents(*c)) continue;
         if (H* h = dynamic_cast<H*>(c)) call(*h);
     }
@@ -52,7 +64,7 @@ void Execute(GameObject* go, F&& call) {
 
 }  // namespace
 
-EventSystem::EventSystem(World& world) : world_(world) {
+EventSystem::EventSystem(World& world) : world_(world), walk_(std::make_unique<ui_detail::UiWalkBuffers>()) {
     world_.Service<InputService>();
     hook_ = world_.AddHook(
         FramePhase::UIEvents, [this] { Process(); }, kHookOrder);
@@ -176,7 +188,7 @@ void EventSystem::Release(const Vector2& position) {
 
 std::vector<UiRaycastHit> EventSystem::RaycastAll(const Vector2& screen) const {
     std::vector<UiRaycastHit> hits;
-    const std::vector<ui_detail::UiElement> elements = ui_detail::CollectUiElements(world_);
+    const std::vector<ui_detail::UiElement>& elements = ui_detail::CollectUiElements(world_, *walk_);
     for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
         if (!it->blocksRaycasts || !it->graphic->RaycastTarget()) continue;
         if (!it->placement.Contains(screen)) continue;
@@ -187,7 +199,10 @@ std::vector<UiRaycastHit> EventSystem::RaycastAll(const Vector2& screen) const {
 }
 
 GameObject* EventSystem::Raycast(const Vector2& screen) const {
-    const std::vector<ui_detail::UiElement> elements = ui_detail::CollectUiElements(world_);
+    // The walk's buffers are kept between calls: a ray cast on every frame the pointer moves
+    // allocates nothing. Nothing runs between the walk and the return, so a handler that casts
+    // again (re-entering through IsPointerOverUI) cannot disturb a walk in use.
+    const std::vector<ui_detail::UiElement>& elements = ui_detail::CollectUiElements(world_, *walk_);
     for (auto it = elements.rbegin(); it != elements.rend(); ++it)
         if (it->blocksRaycasts && it->graphic->RaycastTarget() && it->placement.Contains(screen))
             return &it->graphic->gameObject();

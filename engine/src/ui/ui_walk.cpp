@@ -1,6 +1,6 @@
 #include "ui_walk.h"
 
-#include <algorithm>
+#include <utility>
 
 #include "engine/core/game_object.h"
 #include "engine/ui/canvas.h"
@@ -10,21 +10,27 @@ namespace engine::ui_detail {
 
 namespace {
 
-struct Layer {
-    int order;
-    std::vector<UiElement> items;
-};
-
 struct Inherited {
     float alpha = 1.0f;
     bool blocks = true;
     std::size_t layer = 0;
 };
 
+}  // namespace
+
 struct Walk {
-    std::vector<Layer> layers;
+    UiWalkBuffers& buffers;
     Vector2 screen{0.0f, 0.0f};
     float scale = 1.0f;
+
+    std::size_t OpenLayer(int order) {
+        auto& layers = buffers.layers_;
+        if (buffers.usedLayers_ == layers.size()) layers.emplace_back();
+        UiWalkBuffers::Layer& layer = layers[buffers.usedLayers_];
+        layer.order = order;
+        layer.items.clear();
+        return buffers.usedLayers_++;
+    }
 
     void Visit(GameObject& go, const UiPlacement& parent, bool isRoot, Inherited in) {
         if (!go.ActiveSelf()) return;
@@ -38,10 +44,7 @@ struct Walk {
             const UiPlacement local = PlaceInParent(go, parent.rect);
             here = UiPlacement{parent.toScreen.Compose(local.toScreen), local.rect};
         }
-        if (canvas && (isRoot || canvas->OverrideSorting())) {
-            layers.push_back(Layer{canvas->SortingOrder(), {}});
-            in.layer = layers.size() - 1;
-        }
+        if (canvas && (isRoot || canvas->OverrideSorting())) in.layer = OpenLayer(canvas->SortingOrder());
         for (const auto& c : go.Components()) {
             if (!c->IsAlive()) continue;
             if (auto* group = dynamic_cast<CanvasGroup*>(c.get()); group && group->Enabled()) {
@@ -52,7 +55,7 @@ struct Walk {
         for (const auto& c : go.Components()) {
             if (!c->IsAlive()) continue;
             if (auto* graphic = dynamic_cast<Graphic*>(c.get()); graphic && graphic->Enabled()) {
-                Layer& layer = layers[in.layer];
+                UiWalkBuffers::Layer& layer = buffers.layers_[in.layer];
                 layer.items.push_back(UiElement{graphic, here, in.alpha, in.blocks, layer.order, scale});
             }
         }
@@ -60,24 +63,38 @@ struct Walk {
     }
 };
 
-}  // namespace
-
 std::vector<UiElement> CollectUiElements(World& world) {
+    UiWalkBuffers buffers;
+    CollectUiElements(world, buffers);
+    return std::move(buffers.out_);
+}
+
+const std::vector<UiElement>& CollectUiElements(World& world, UiWalkBuffers& buffers) {
+    buffers.usedLayers_ = 0;
+    buffers.out_.clear();
     const CanvasRegistry* registry = world.FindService<CanvasRegistry>();
-    if (!registry) return {};
-    Walk walk;
+    if (!registry) return buffers.out_;
+    Walk walk{buffers};
     walk.screen = Vector2(static_cast<float>(world.ScreenWidth()), static_cast<float>(world.ScreenHeight()));
-    for (Canvas* root : registry->RootCanvases()) {
+    registry->RootCanvases(buffers.roots_);
+    for (Canvas* root : buffers.roots_) {
         walk.scale = root->ScaleFactor();
         walk.Visit(root->gameObject(), UiPlacement{}, true, Inherited{});
     }
-    // Layers were made in hierarchy order; equal orders keep it.
-    std::stable_sort(walk.layers.begin(), walk.layers.end(),
-                     [](const Layer& a, const Layer& b) { return a.order < b.order; });
-    std::vector<UiElement> out;
-    for (Layer& layer : walk.layers)
-        for (UiElement& e : layer.items) out.push_back(std::move(e));
-    return out;
+    // Layers were made in hierarchy order; equal orders keep it. An insertion sort of their
+    // indices: stable, in place, and there are only a few layers.
+    std::vector<std::size_t>& order = buffers.layerOrder_;
+    order.clear();
+    for (std::size_t i = 0; i < buffers.usedLayers_; ++i) {
+        std::size_t j = order.size();
+        order.push_back(i);
+        const int key = buffers.layers_[i].order;
+        for (; j > 0 && buffers.layers_[order[j - 1]].order > key; --j) order[j] = order[j - 1];
+        order[j] = i;
+    }
+    for (std::size_t i : order)
+        for (const UiElement& e : buffers.layers_[i].items) buffers.out_.push_back(e);
+    return buffers.out_;
 }
 
 }  // namespace engine::ui_detail

@@ -92,6 +92,8 @@ public:
     void Remove(Canvas* canvas);
     /// The live root canvases that are enabled and active in hierarchy, in hierarchy order.
     std::vector<Canvas*> RootCanvases() const;
+    /// The same into `out` (cleared first), reusing its storage.
+    void RootCanvases(std::vector<Canvas*>& out) const;
     World& world() const { return world_; }
 
 private:

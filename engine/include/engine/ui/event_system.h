@@ -24,6 +24,7 @@
 // every call checks that its component is still alive and active.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -36,6 +37,9 @@
 namespace engine {
 
 class Graphic;
+namespace ui_detail {
+struct UiWalkBuffers;
+}
 
 /// One graphic hit by a ray cast.
 struct UiRaycastHit {
@@ -100,6 +104,8 @@ private:
     bool pressing_ = false;
     PointerEventData data_;
     Vector2 lastEventPosition_{0.0f, 0.0f};
+    // Storage of the interface walk behind Raycast, reused from one cast to the next.
+    std::unique_ptr<ui_detail::UiWalkBuffers> walk_;
 };
 
 }  // namespace engine
