@@ -60,12 +60,14 @@ int LevelManager::GetCorrectedIndex(int levelIndex) const {
     const int n = StoredLevelCount();
     if (n <= count - 1) return n;
     if (count < 2) return engine::Random::Range(0, count);
-    // Past the list: uniform over every entry but the one being left. One draw over the others
-    // (shifted past the current index) rather than redrawing until it differs, so the selection
-    // always ends whatever the generator yields.
-    if (CurrentLevelIndex < 0 || CurrentLevelIndex >= count) return engine::Random::Range(0, count);
-    const int r = engine::Random::Range(0, count - 1);
-    return r >= CurrentLevelIndex ? r + 1 : r;
+    // Past the list: draw until the draw differs from the level being left. With two or more
+    // entries every draw has a fair chance to differ, so this ends; the bound only guards against
+    // a broken generator, which then gets the next entry instead of a hang.
+    for (int attempt = 0; attempt < kMaxDraws; ++attempt) {
+        const int drawn = engine::Random::Range(0, count);
+        if (drawn != CurrentLevelIndex) return drawn;
+    }
+    return (CurrentLevelIndex + 1) % count;
 }
 
 void LevelManager::SelectLevel(int levelIndex, bool indexCheck) {
@@ -89,6 +91,10 @@ void LevelManager::SelectLevel(int levelIndex, bool indexCheck) {
     const Level chosen = level;
     SelLevelParams(chosen);
     CurrentLevelIndex = levelIndex;
+    // Which entry each level number played, for the record of a run (tests and the built-in
+    // player read it).
+    engine::Log::Info("LevelManager: level " + std::to_string(CurrentLevelCount()) + " is entry " +
+                      std::to_string(levelIndex) + " (" + chosen.LevelPrefab->Id() + ")");
 }
 
 void LevelManager::NextLevel() {

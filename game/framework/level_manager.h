@@ -6,8 +6,9 @@
 //   "LastLevelIndex"     the list index instantiated last; written when the manager is destroyed
 //                        and when the application quits, read at creation.
 // Levels are played in list order, one per completed level; once the list is exhausted every
-// further level is drawn at random, never the one just left. CurrentLevelCount() is the 1-based
-// level number shown to the player. Played() is the single gate of play: true while the player
+// further level is drawn at random, redrawn until it differs from the one just left (at a new
+// start, from the scene's CurrentLevelIndex). CurrentLevelCount() is the 1-based level number
+// shown to the player. Played() is the single gate of play: true while the player
 // is playing a level (set by the start screen, cleared by the stage's victory).
 //
 // At Awake (its creation): asks for 60 frames per second, clears editorMode and selects the level
@@ -79,6 +80,7 @@ public:
     /// Selects a level and instantiates it; `indexCheck` corrects `levelIndex` by the selection
     /// rule first. A missing template logs "<color=red>There is no prefab attached!</color>" and
     /// changes nothing; so does an empty list or an index outside it (with a line of its own).
+    /// A level instantiated logs "LevelManager: level <number> is entry <index> (<template>)".
     void SelectLevel(int levelIndex, bool indexCheck);
     /// Raises "CurrentLevelCount" (not in editor mode), then selects CurrentLevelIndex + 1.
     void NextLevel();
@@ -101,6 +103,9 @@ protected:
     void OnApplicationQuit() override;
 
 private:
+    /// Draws past the list before giving up on the generator (see GetCorrectedIndex).
+    static constexpr int kMaxDraws = 1000;
+
     int GetCorrectedIndex(int levelIndex) const;
     void SelLevelParams(const Level& level);
     void ClearChilds();

@@ -110,6 +110,43 @@ TEST_F(LevelManagerTest, PastTheListEachNextLevelIsDrawnAtRandomNeverTheOneJustL
     EXPECT_EQ(m->CurrentLevelCount(), 65);
 }
 
+// The rule redraws until a draw differs from the level being left: for each seed, the entry
+// chosen is the first draw of that seed's sequence that is not the current entry. Among the seeds
+// are some whose first draw is the current entry, where a single shifted draw would pick another.
+TEST_F(LevelManagerTest, PastTheListTheDrawIsRepeatedUntilItDiffers) {
+    Store().SetInt("CurrentLevelCount", 2);
+    LevelManager* m = Make(3);
+    ASSERT_EQ(m->CurrentLevelIndex, 2);
+    int redrawn = 0;
+    for (std::uint64_t seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE(seed);
+        const int left = m->CurrentLevelIndex;
+        engine::Random::Seed(seed);
+        int expected = engine::Random::Range(0, 3);
+        if (expected == left) ++redrawn;
+        while (expected == left) expected = engine::Random::Range(0, 3);
+
+        engine::Random::Seed(seed);
+        m->NextLevel();
+        EXPECT_EQ(m->CurrentLevelIndex, expected);
+        EXPECT_EQ(Current(m), "L" + std::to_string(expected));
+    }
+    EXPECT_GT(redrawn, 0);
+}
+
+// Each instantiation names the level number and the entry, so a run's order can be read back.
+TEST_F(LevelManagerTest, EveryLevelLoadedIsLoggedWithItsNumberAndEntry) {
+    Store().SetInt("CurrentLevelCount", 1);
+    LevelManager* m = Make(3);
+    m->NextLevel();
+    m->RestartLevel();
+    EXPECT_EQ(tw_.log().Count("LevelManager: level 2 is entry 1 (levels/l1)"), 1);
+    EXPECT_EQ(tw_.log().Count("LevelManager: level 3 is entry 2 (levels/l2)"), 2);
+    m->ClearListAtIndex(2);
+    m->RestartLevel();
+    EXPECT_EQ(tw_.log().Count("LevelManager: level"), 3);
+}
+
 TEST_F(LevelManagerTest, ANewStartPastTheListAvoidsTheScenesIndexNotTheStoredOne) {
     for (std::uint64_t seed = 1; seed <= 20; ++seed) {
         SCOPED_TRACE(seed);
