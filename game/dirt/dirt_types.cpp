@@ -4,12 +4,18 @@
 #include "game/dirt/foam_bubbles.h"
 #include "game/dirt/mesh_readeable.h"
 #include "game/dirt/mud.h"
+#include "game/dirt/rope.h"
+#include "game/dirt/rope_point.h"
+#include "game/dirt/rope_segment.h"
 #include "game/dirt/texture_cleaner_data.h"
 
 void RegisterDirtTypes(engine::AssetDatabase& db) {
     auto& components = db.Components();
     components.Register<Mud>("Mud");
     components.Register<MeshReadeable>("MeshReadeable");
+    components.Register<Point>("Point");
+    components.Register<Rope>("Rope");
+    components.Register<RopeSegment>("RopeSegment");
     components.Register<FoamBubbles>("FoamBubbles");
     db.RegisterDataAsset<TextureCleanerData>("TextureCleanerData");
 }
