@@ -1,6 +1,7 @@
 #include "game/dirt/dirt_types.h"
 
 #include "engine/assets/asset_database.h"
+#include "game/dirt/horseshoe.h"
 #include "game/dirt/foam_bubbles.h"
 #include "game/dirt/mesh_readeable.h"
 #include "game/dirt/mud.h"
@@ -13,6 +14,7 @@ void RegisterDirtTypes(engine::AssetDatabase& db) {
     auto& components = db.Components();
     components.Register<Mud>("Mud");
     components.Register<MeshReadeable>("MeshReadeable");
+    components.Register<Horseshoe>("Horseshoe");
     components.Register<Point>("Point");
     components.Register<Rope>("Rope");
     components.Register<RopeSegment>("RopeSegment");

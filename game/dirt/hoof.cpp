@@ -4,9 +4,11 @@
 #include "engine/core/log.h"
 #include "engine/physics/physics.h"
 #include "engine/platform/input.h"
+#include "engine/tween/kinds.h"
 #include "game/framework/main_data.h"
 #include "game/tools/bool_extension.h"
 #include "game/tools/grinder.h"
+#include "game/tools/hammer.h"
 #include "game/tools/spatula.h"
 #include "game/ui/panel_play.h"
 
@@ -34,6 +36,9 @@ Hoof::Hoof(engine::Transform& transform, engine::Collider* collider)
         if (const std::shared_ptr<Hoof*> hoof = self.lock(); hoof && *hoof) (*hoof)->PressedSkipDust();
     });
 }
+
+Hoof::Hoof(engine::Transform& ghostHorseshoe)
+    : _ghostHorseshoe(&ghostHorseshoe), self_(std::make_shared<Hoof*>(this)) {}
 
 Hoof::~Hoof() {
     *self_ = nullptr;
@@ -130,4 +135,73 @@ void Hoof::PressedSkipMud() {
 void Hoof::PressedSkipDust() {
     SkipDust_ = true;
     _modelCleaner->CleanAll();
+}
+
+// --- shoeing stage ------------------------------------------------------------------------------
+
+void Hoof::Strengthening(Horseshoe* horseshoe, Hammer* hammer) {
+    if (!horseshoe) return;
+    InstallingTheHorseshoe(*horseshoe);
+    if (hammer) HammerNail(*hammer, *horseshoe);
+}
+
+void Hoof::InstallingTheHorseshoe(Horseshoe& horseshoe) {
+    engine::Transform* marker = _ghostHorseshoe.Get();
+    if (!marker) return;
+    const float d = engine::math::Distance(horseshoe.transform().Position(), marker->Position());
+    if (d > kFittingDistance || d <= 0.0f) return;
+    if (!horseshoe.CanDragged()) return;
+
+    const engine::Ref<Horseshoe> shoe(&horseshoe);
+    const engine::Ref<engine::GameObject> markerObject(&marker->gameObject());
+    engine::tween::Move(&horseshoe.transform(), marker->Position(), kFittingSeconds)
+        .OnStart([shoe, markerObject] {
+            if (Horseshoe* s = shoe.Get()) s->SetCanDragged(false);
+            if (engine::GameObject* m = markerObject.Get()) m->SetActive(false);
+        })
+        .OnComplete([shoe] {
+            Horseshoe* s = shoe.Get();
+            if (!s) return;
+            s->SetFixed(true);
+            float delay = 0.0f;
+            for (const engine::Ref<engine::Transform>& ref : s->Nails()) {
+                engine::Transform* nail = ref.Get();
+                const float at = delay;
+                delay += kNailPopInterval;
+                if (!nail) continue;
+                nail->SetLocalScale(engine::Vector3(0.0f));
+                const engine::Ref<engine::GameObject> nailObject(&nail->gameObject());
+                engine::tween::Scale(nail, engine::Vector3(1.0f), kNailPopSeconds).SetDelay(at).OnStart([nailObject] {
+                    if (engine::GameObject* n = nailObject.Get()) n->SetActive(true);
+                });
+            }
+        });
+    if (ProgressBar* bar = Bar())
+        if (engine::Image* fill = bar->_bar.Get()) fill->SetFillAmount(1.0f);
+}
+
+void Hoof::HammerNail(Hammer& hammer, Horseshoe& horseshoe) {
+    if (horseshoe.Nails().empty()) {
+        if (!warnedNoNails_) {
+            warnedNoNails_ = true;
+            engine::Log::Info("Hoof: the horseshoe has no nails; there is nothing to hammer");
+        }
+        return;
+    }
+    if (nailedShoe_.Get() != &horseshoe || !blowEnd_) {
+        nailedShoe_.Reset(&horseshoe);
+        // Counts on this shoe while both it and this hoof live; a blow that ends later does nothing.
+        const std::weak_ptr<Hoof*> self = self_;
+        const engine::Ref<Horseshoe> shoe(&horseshoe);
+        blowEnd_ = engine::Action<>([self, shoe] {
+            const std::shared_ptr<Hoof*> hoof = self.lock();
+            Horseshoe* s = shoe.Get();
+            if (!hoof || !*hoof || !s) return;
+            s->SetHammeringCount(s->HammeringCount() + 1);
+            if (ProgressBar* bar = Bar())
+                bar->Update(static_cast<float>(s->HammeringCount()),
+                            static_cast<float>(s->Nails().size()) * static_cast<float>(Horseshoe::kBlowsPerNail));
+        });
+    }
+    hammer.DriveIn(horseshoe.CurrentNail(), blowEnd_);
 }

@@ -16,13 +16,23 @@
 // The bar and the next button are refreshed only on frames whose chance passed. Every chance
 // uses the game's chance rule (bool_extension.h).
 //
-// The horseshoe stage builds a hoof of its own kind around the shoe's marker (its marker, a
-// second constructor, Strengthening and the fitting and hammering it drives); that half is added
-// to this class with the horseshoe stage, in the section marked below.
+// The shoeing stage builds a hoof of its own kind around the shoe's outline (the marker
+// constructor) and calls Strengthening every played frame, which first fits the shoe and then
+// drives its nails:
+//   fitting  once the draggable shoe comes within 0.25 of the marker (but not exactly onto it),
+//            it moves onto the marker over 0.5 s; as the move starts it can no longer be dragged
+//            and the marker is hidden; the bar is filled at once. When the move ends the shoe is
+//            Fixed and its nails pop in one after another, 0.15 s apart (scale 0 to 1 in 0.25 s,
+//            each shown as its tween starts).
+//   nailing  the hammer is handed the shoe's current nail every frame (it does nothing until the
+//            stage makes it usable); at the end of each blow the shoe's HammeringCount goes up by
+//            one and the bar shows it against three blows per nail.
+// Such a hoof has no cleaners: Clean on it does nothing but say so.
 //
 // Faults mended: Clean before InitializeTextureCleaner does nothing (one log line); a next-button
 // press that arrives after the hoof is gone does nothing; a missing tool, play screen or tuning
-// data is skipped.
+// data is skipped. A fitting move or a blow that ends after the shoe, its nails or the hoof are
+// gone does nothing with what is gone; a shoe without nails gets no blows (one log line).
 #pragma once
 
 #include <memory>
@@ -37,12 +47,14 @@
 #include "engine/render/material.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/texture.h"
+#include "game/dirt/horseshoe.h"
 #include "game/dirt/model_cleaner.h"
 #include "game/dirt/mud.h"
 #include "game/dirt/texture_cleaner.h"
 
 class Spatula;
 class Grinder;
+class Hammer;
 
 class Hoof {
 public:
@@ -57,6 +69,9 @@ public:
     /// Collects every active Mud on `transform` and its descendants into a new list, counts them,
     /// and keeps `collider` (its object is switched on when grinding begins; may be null).
     Hoof(engine::Transform& transform, engine::Collider* collider);
+    /// The shoeing stage's hoof: keeps only the outline marking where the shoe goes; the cleaners
+    /// stay empty, and only Strengthening is meant to be called on it.
+    explicit Hoof(engine::Transform& ghostHorseshoe);
     ~Hoof();
     Hoof(const Hoof&) = delete;
     Hoof& operator=(const Hoof&) = delete;
@@ -91,7 +106,18 @@ public:
     /// DustThreshold × MainData's readiness of dust (a fraction; 1 without tuning data).
     float DustFinishThreshold() const;
 
-    // --- horseshoe stage: the marker constructor and Strengthening go here ---
+    /// Largest shoe-to-marker distance at which the shoe is fitted (0 itself is not).
+    static constexpr float kFittingDistance = 0.25f;
+    /// The fitting move, and the nails' pop-in: duration and the delay between two nails.
+    static constexpr float kFittingSeconds = 0.5f;
+    static constexpr float kNailPopSeconds = 0.25f;
+    static constexpr float kNailPopInterval = 0.15f;
+
+    /// The shoeing stage's per-frame work: InstallingTheHorseshoe, then HammerNail. Either may be
+    /// null (that half then does nothing).
+    void Strengthening(Horseshoe* horseshoe, Hammer* hammer);
+    /// The outline marker (nullptr for a hoof-stage hoof, or once destroyed).
+    engine::Transform* GhostHorseshoe() const { return _ghostHorseshoe.Get(); }
 
     /// The dust cleaner (nullptr before InitializeTextureCleaner) and the mud counter.
     TextureCleaner* GetTextureCleaner() const { return _textureCleaner.get(); }
@@ -106,10 +132,13 @@ private:
                                engine::LayerMask layerMask, bool condition);
     void PressedSkipMud();
     void PressedSkipDust();
+    void InstallingTheHorseshoe(Horseshoe& horseshoe);
+    void HammerNail(Hammer& hammer, Horseshoe& horseshoe);
 
     std::unique_ptr<TextureCleaner> _textureCleaner;
     std::unique_ptr<ModelCleaner<Mud>> _modelCleaner;
     engine::Ref<engine::Collider> _collider;
+    engine::Ref<engine::Transform> _ghostHorseshoe;
     float DustThreshold_ = 0.0f;
     bool SkipMud_ = false;
     bool SkipDust_ = false;
@@ -120,4 +149,9 @@ private:
     engine::Action<> skipMudAction_;
     engine::Action<> skipDustAction_;
     bool warnedNoTextureCleaner_ = false;
+
+    // The blow's end action, built once per shoe: it counts on the shoe it was built for.
+    engine::Ref<Horseshoe> nailedShoe_;
+    engine::Action<> blowEnd_;
+    bool warnedNoNails_ = false;
 };

@@ -15,6 +15,8 @@ list(APPEND GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/grinder_settings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/spatula.cpp
   ${CMAKE_CURRENT_LIST_DIR}/grinder.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/hammer_settings.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/hammer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sponge_settings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tube_settings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sponge.cpp

@@ -3,6 +3,8 @@
 #include "engine/assets/asset_database.h"
 #include "game/tools/grinder.h"
 #include "game/tools/grinder_settings.h"
+#include "game/tools/hammer.h"
+#include "game/tools/hammer_settings.h"
 #include "game/tools/spatula.h"
 #include "game/tools/spatula_settings.h"
 #include "game/tools/sponge.h"
@@ -20,6 +22,8 @@ void RegisterToolsTypes(engine::AssetDatabase& db) {
     components.Register<Tube>("Tube");
     db.RegisterDataAsset<SpatulaSettings>("SpatulaSettings");
     db.RegisterDataAsset<GrinderSettings>("GrinderSettings");
+    components.Register<Hammer>("Hammer");
+    db.RegisterDataAsset<HammerSettings>("HammerSettings");
     db.RegisterDataAsset<SpongeSettings>("SpongeSettings");
     db.RegisterDataAsset<TubeSettings>("TubeSettings");
 }

@@ -1,0 +1,32 @@
+#include "game/dirt/horseshoe.h"
+
+#include <algorithm>
+
+#include "engine/core/game_object.h"
+
+void Horseshoe::Describe(engine::TypeInfo<Horseshoe>& t) {
+    t.Base<DraggedObject>();
+    t.Field("_nails", &Horseshoe::_nails);
+}
+
+void Horseshoe::Start() {
+    _speed = kFollowRate;
+    for (const engine::Ref<engine::Transform>& nail : _nails)
+        if (engine::Transform* n = nail.Get()) n->gameObject().SetActive(false);
+    SetCanDragged(true);
+}
+
+engine::Transform* Horseshoe::CurrentNail() const {
+    if (_nails.empty()) return nullptr;
+    return _nails[static_cast<std::size_t>(_currentNailIndex)].Get();
+}
+
+void Horseshoe::SetCurrentNailIndex(int index) {
+    const int last = static_cast<int>(_nails.size()) - 1;
+    _currentNailIndex = std::max(0, std::min(index, last));
+}
+
+void Horseshoe::SetHammeringCount(int count) {
+    _hammeringCount = count;
+    if (count % kBlowsPerNail == 0) SetCurrentNailIndex(_currentNailIndex + 1);
+}

@@ -1,0 +1,63 @@
+// game/dirt/horseshoe.h — the horseshoe of the shoeing stage: dragged onto the hoof, then nailed.
+//
+// A dragged object (game/tools/dragged_object.h) that keeps its nails and the count of hammer
+// blows. The hoof model (hoof.h) fits it onto its outline (setting Fixed), shows the nails and
+// adds one to HammeringCount after each blow; every third blow moves CurrentNailIndex on to the
+// next nail, and the index is held on the last nail once every nail has had its three.
+//
+// Creation: not draggable (the creation hook is empty). Before its first frame, that is when the
+// stage first shows it: the follow rate becomes 50, every nail is hidden and it becomes draggable.
+//
+// Writing HammeringCount moves the index on whenever the value written is a multiple of 3, zero
+// included, so writing 0 moves it on too: the count and the index are not kept in step by
+// anything else. A shoe without nails has no CurrentNail (nullptr); its index stays 0.
+#pragma once
+
+#include <vector>
+
+#include "engine/assets/fields.h"
+#include "engine/core/object.h"
+#include "engine/core/transform.h"
+#include "game/tools/dragged_object.h"
+
+class Horseshoe : public DraggedObject {
+public:
+    /// Follow rate of the drag (1/s), set before the first frame.
+    static constexpr float kFollowRate = 50.0f;
+    /// Blows each nail takes.
+    static constexpr int kBlowsPerNail = 3;
+
+    /// The nails in hammering order (destroyed ones read empty).
+    const std::vector<engine::Ref<engine::Transform>>& Nails() const { return _nails; }
+    /// Authoring in code (content sets "_nails").
+    void SetNails(std::vector<engine::Ref<engine::Transform>> nails) { _nails = std::move(nails); }
+    /// The nail at CurrentNailIndex; nullptr for a shoe without nails (or a destroyed nail).
+    engine::Transform* CurrentNail() const;
+
+    int CurrentNailIndex() const { return _currentNailIndex; }
+    /// Stores `index` clamped to 0 .. number of nails - 1 (0 without nails).
+    void SetCurrentNailIndex(int index);
+    /// Blows so far, over all nails.
+    int HammeringCount() const { return _hammeringCount; }
+    /// Stores `count`; a multiple of 3 (0 too) also moves CurrentNailIndex on by one.
+    void SetHammeringCount(int count);
+
+    /// True once the shoe sits on its outline (set by the hoof model; never cleared).
+    bool Fixed() const { return Fixed_; }
+    void SetFixed(bool fixed) { Fixed_ = fixed; }
+
+    /// Content fields: those of DraggedObject ("_speed"), then "_nails" (transforms in the
+    /// template, in hammering order).
+    static void Describe(engine::TypeInfo<Horseshoe>& t);
+
+protected:
+    /// Empty: the shoe cannot be dragged until it is first shown.
+    void OnAwake() override {}
+    void Start() override;
+
+private:
+    std::vector<engine::Ref<engine::Transform>> _nails;
+    int _hammeringCount = 0;
+    int _currentNailIndex = 0;
+    bool Fixed_ = false;
+};
