@@ -98,9 +98,9 @@ TEST_F(Uploads, ACaptureShowsWhatWasAppliedSinceTheLastFrame) {
 TEST_F(Uploads, MeshesUploadOncePerVersion) {
     MakeCamera({0.0f, 0.0f, -4.0f}, Vector3(0.0f));
     auto mesh = primitives::Box();
-    auto material = MakeMaterial("Lit", Color(0.5f, 0.5f, 0.5f));
-    MakeRenderer("A", mesh, material, {-1.0f, 0.0f, 0.0f});
-    MakeRenderer("B", mesh, material, {1.0f, 0.0f, 0.0f});
+    // Two materials, so that the two renderers are never merged into one batch.
+    MakeRenderer("A", mesh, MakeMaterial("Lit", Color(0.5f, 0.5f, 0.5f)), {-1.0f, 0.0f, 0.0f});
+    MakeRenderer("B", mesh, MakeMaterial("Lit", Color(0.6f, 0.5f, 0.5f)), {1.0f, 0.0f, 0.0f});
     tw().Step();
     const std::int64_t first = device().LastFrameStats().meshUploadBytes;
     const std::int64_t expected = static_cast<std::int64_t>(mesh->positions.size()) * 48 +
@@ -115,11 +115,12 @@ TEST_F(Uploads, MeshesUploadOncePerVersion) {
 
 TEST_F(Uploads, DrawCallsCountVisibleRenderersAndTheirTriangles) {
     Camera* camera = MakeCamera({0.0f, 0.0f, -6.0f}, Vector3(0.0f));
-    auto material = MakeMaterial("Lit", Color(0.5f, 0.5f, 0.5f));
+    // A material each: renderers sharing one are merged into a batch, culled as a whole.
+    const auto material = [] { return MakeMaterial("Lit", Color(0.5f, 0.5f, 0.5f)); };
     for (int i = 0; i < 3; ++i)
-        MakeRenderer("Box", primitives::Box(), material, {static_cast<float>(i) - 1.0f, 0, 0});
-    MakeRenderer("Behind", primitives::Box(), material, {0.0f, 0.0f, -12.0f});
-    MeshRenderer* hidden = MakeRenderer("Hidden", primitives::Box(), material, {0.0f, 1.5f, 0.0f});
+        MakeRenderer("Box", primitives::Box(), material(), {static_cast<float>(i) - 1.0f, 0, 0});
+    MakeRenderer("Behind", primitives::Box(), material(), {0.0f, 0.0f, -12.0f});
+    MeshRenderer* hidden = MakeRenderer("Hidden", primitives::Box(), material(), {0.0f, 1.5f, 0.0f});
     hidden->SetEnabled(false);
     tw().Step();
     EXPECT_EQ(device().LastFrameStats().drawCalls, 1 + 3) << "sky and the three boxes in view";

@@ -12,6 +12,7 @@
 #include "engine/core/transform.h"
 #include "engine/render/camera.h"
 #include "engine/render/gles3.h"
+#include "engine/render/mesh_batcher.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_simulation.h"
 #include "engine/render/sky.h"
@@ -52,10 +53,9 @@ struct SurfaceProgram {
           lightColor = -1, skyAmbient = -1, groundAmbient = -1;
 };
 
-// A renderer that passed culling this frame, with what the passes need from it.
+// A renderer (or a batch of them) that passed culling this frame, with what the passes need.
 struct DrawItem {
-    MeshRenderer* renderer;
-    Material* material;
+    const Material* material;
     const std::shared_ptr<Mesh>* mesh;
     Matrix4x4 model;
     float depth;  // along the camera's forward axis, for the transparent order
@@ -85,7 +85,7 @@ public:
 private:
     void EnsureTarget(int width, int height);
     void DrawSky(World& world, RenderStats& stats);
-    void CollectRenderers(World& world, const Camera& camera, std::vector<DrawItem>& opaque,
+    void CollectRenderers(World& world, const Camera& camera, bool advance, std::vector<DrawItem>& opaque,
                           std::vector<DrawItem>& transparent, std::vector<Bounds>& shadows);
     void DrawSurfaces(const std::vector<DrawItem>& items, const Camera& camera, RenderStats& stats);
     void DrawDiscs(const std::vector<DiscVertex>& vertices, const Matrix4x4& viewProjection, float hardness,
@@ -115,6 +115,9 @@ private:
     std::uint64_t frame_ = 0;
     RenderStats stats_;
     ParticleSimulation particles_;
+    MeshBatcher batcher_;
+    std::vector<BatchCandidate> candidates_;
+    std::vector<BatchDraw> batchDraws_;  // what the opaque items point into, until the next frame
     std::vector<ParticleInstance> particleScratch_;
     bool reportedGlError_ = false;
 };
@@ -281,7 +284,7 @@ void Gles3Device::Render(World& world, const RenderFrameInput& input) {
     if (camera) {
         std::vector<DrawItem> opaque, transparent;
         std::vector<Bounds> shadows;
-        CollectRenderers(world, *camera, opaque, transparent, shadows);
+        CollectRenderers(world, *camera, input.advance, opaque, transparent, shadows);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_TRUE);
@@ -348,29 +351,37 @@ void Gles3Device::DrawSky(World& world, RenderStats& stats) {
     stats.triangles += 1;
 }
 
-void Gles3Device::CollectRenderers(World& world, const Camera& camera, std::vector<DrawItem>& opaque,
+void Gles3Device::CollectRenderers(World& world, const Camera& camera, bool advance, std::vector<DrawItem>& opaque,
                                    std::vector<DrawItem>& transparent, std::vector<Bounds>& shadows) {
     const Frustum frustum = camera.ViewFrustum();
     const Vector3 eye = camera.transform().Position();
     const Vector3 forward = camera.transform().Forward();
     std::unordered_map<const Material*, int> groups;
+    candidates_.clear();
     for (MeshRenderer* r : world.scene().FindObjectsOfType<MeshRenderer>()) {
         if (!r->IsVisible() || !r->Mesh() || !r->SharedMaterial()) continue;
         const Bounds bounds = r->WorldBounds();
         Material* material = r->SharedMaterial().get();
         if (material->GetFloat("_BlobShadow", 0.0f) > 0.0f) shadows.push_back(bounds);
-        if (!frustum.Intersects(bounds)) continue;
         const std::string& shader = material->Shader();
         const bool overlay = shader == "DirtMask" && material->GetFloat("_Overlay", 0.0f) > 0.5f;
         const int group = groups.emplace(material, static_cast<int>(groups.size())).first->second;
-        DrawItem item{r,
-                      material,
-                      &r->Mesh(),
-                      r->transform().LocalToWorldMatrix(),
-                      glm::dot(bounds.center - eye, forward),
-                      shader == "Transparent" || overlay,
-                      group};
-        (item.transparent ? transparent : opaque).push_back(item);
+        if (shader == "Transparent" || overlay) {
+            // Transparent surfaces are drawn back to front one by one: never batched.
+            if (!frustum.Intersects(bounds)) continue;
+            transparent.push_back(DrawItem{material, &r->Mesh(), r->transform().LocalToWorldMatrix(),
+                                           glm::dot(bounds.center - eye, forward), true, group});
+            continue;
+        }
+        // Opaque renderers are culled after batching, so that a batch does not change with the view.
+        candidates_.push_back(
+            BatchCandidate{r->InstanceId(), r->Mesh(), material, r->transform().LocalToWorldMatrix(), bounds, group});
+    }
+    batcher_.Plan(candidates_, advance, batchDraws_);
+    for (const BatchDraw& d : batchDraws_) {
+        if (!frustum.Intersects(d.worldBounds)) continue;
+        opaque.push_back(DrawItem{d.material, &d.mesh, d.model, glm::dot(d.worldBounds.center - eye, forward), false,
+                                  d.group});
     }
     // Opaque: grouped by material (in scene order, so runs draw alike), so that uniforms and
     // textures change as rarely as possible.
