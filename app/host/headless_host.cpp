@@ -14,6 +14,7 @@
 #include "engine/core/world.h"
 #include "engine/services/data_directory.h"
 #include "game/game_types.h"
+#include "host/autoplay.h"
 #include "host/frame_capture.h"
 #include "host/script.h"
 #include "host/script_runner.h"
@@ -107,7 +108,11 @@ int RunHeadless(const Options& options) {
     };
 
     int status = 0;
-    if (options.script.empty()) {
+    if (options.autoplay) {
+        status = RunAutoplay(world, options, step, [&]() -> std::string {
+            return g_stopRequested ? "a stop signal" : world.QuitRequested() ? "the game quitting" : "the frame limit (--frames)";
+        });
+    } else if (options.script.empty()) {
         while (step()) {
         }
     } else {

@@ -74,6 +74,18 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (!value(o.scene)) return r;
         } else if (a == "--script") {
             if (!value(o.script)) return r;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+            // The count is optional: a following word that is not an option must be one.
+            if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
+                long long n = 0;
+                v = args[++i];
+                if (!ParseInt(v, 1, 1LL << 30, n)) {
+                    r.error = "--autoplay expects a number of levels (1 or more), got '" + v + "'";
+                    return r;
+                }
+                o.autoplayLevels = static_cast<int>(n);
+            }
         } else if (a == "--log") {
             if (!value(o.logFile)) return r;
         } else if (a == "--screenshot") {
@@ -96,6 +108,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             return r;
         }
     }
+    if (o.autoplay && !o.script.empty()) r.error = "--autoplay and --script cannot be used together";
     return r;
 }
 
@@ -103,6 +116,8 @@ std::string UsageText() {
     return "usage: stablehand [options]\n"
            "  --headless          no window, virtual clock (1/60 s per frame)\n"
            "  --script FILE       run an automation script, then quit (commands below)\n"
+           "  --autoplay [N]      the built-in player plays N levels (default: until closed);\n"
+           "                      headless, exit 1 if a level is not won in time\n"
            "  --frames N          stop after N frames\n"
            "  --seed N            seed the global random generator\n"
            "  --scene ID|FILE     start another scene than scenes/main\n"
@@ -115,7 +130,8 @@ std::string UsageText() {
            "  --quiet             write no log to the console\n"
            "  --version           print the version and exit\n"
            "  --help              print this text and exit\n"
-           "exit status: 0 done, 1 a script expectation failed, 2 bad input (arguments, script, content)\n"
+           "exit status: 0 done, 1 a script expectation failed or an autoplayed level was not won,\n"
+           "             2 bad input (arguments, script, content)\n"
            "\n"
            "script commands (one per line; '#' starts a comment; pixels from the bottom-left):\n"
            "  wait S | frames N              run S seconds of game time | N frames\n"

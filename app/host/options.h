@@ -20,6 +20,8 @@ struct Options {
     std::string dataDir;     // empty: $XDG_DATA_HOME/stablehand
     std::string scene = "scenes/main";
     std::string script;  // empty: no automation script
+    bool autoplay = false;    // the built-in player plays
+    int autoplayLevels = -1;  // levels it plays; -1: until the run ends
     std::string logFile;
     std::string screenshot;  // non-empty: write a PNG of the last frame here at exit
     bool stats = false;      // print frame times and render counts at exit

@@ -17,6 +17,7 @@
 #include "engine/render/gles3.h"
 #include "engine/render/render_device.h"
 #include "engine/services/data_directory.h"
+#include "host/autoplay.h"
 #include "host/frame_capture.h"
 #include "host/headless_host.h"
 #include "host/script.h"
@@ -168,7 +169,12 @@ int RunWindow(const Options& options) {
     };
 
     int status = 0;
-    if (options.script.empty()) {
+    if (options.autoplay) {
+        status = RunAutoplay(world, options, step, [&]() -> std::string {
+            return closed ? "the window closing" : g_stopRequested ? "a stop signal"
+                   : world.QuitRequested() ? "the game quitting" : "the frame limit (--frames)";
+        });
+    } else if (options.script.empty()) {
         while (step()) {
         }
     } else {

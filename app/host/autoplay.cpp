@@ -1,0 +1,284 @@
+#include "host/autoplay.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <utility>
+
+#include "engine/assets/template.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+#include "engine/platform/input.h"
+#include "engine/ui/rect_transform.h"
+#include "game/framework/level_manager.h"
+#include "game/framework/ui_manager.h"
+#include "game/stages/cleaner.h"
+#include "host/options.h"
+#include "host/sweep.h"
+
+namespace app {
+namespace {
+
+// Game-time comparisons allow for the clock's float steps adding up.
+constexpr double kTimeEpsilon = 1e-6;
+// One stretch of sweeping: both round trips of the zigzag (each sweep starts it afresh at the
+// bounds' corner, so a shorter stretch would keep scrubbing the same side), after which the
+// player looks at the next button.
+constexpr double kSweepStretch = 4.0 * kSweepStrokeSeconds * kSweepStrokesPerCrossing;
+// Frames to wait for a pressed button's effect before pressing again.
+constexpr int kButtonFrames = 30;
+// Game seconds after which a screen whose button is pressed and pressed again counts as stuck.
+constexpr double kStuckSeconds = 30.0;
+
+UIManager::State CurrentState() {
+    const UIManager* ui = UIManager::Default();
+    return ui ? ui->CurState() : UIManager::State::None;
+}
+
+bool LevelPlayed() {
+    const LevelManager* levels = LevelManager::Default();
+    return levels && levels->Played();
+}
+
+int StoredCount() {
+    const LevelManager* levels = LevelManager::Default();
+    return levels ? levels->CurrentLevelCount() - 1 : -1;
+}
+
+}  // namespace
+
+Autoplayer::Autoplayer(engine::World& world, StepFn step, AutoplaySettings settings)
+    : world_(world), step_(std::move(step)), settings_(settings), choices_(settings.seed) {
+    pointer_ = world_.Service<engine::InputService>().Position();
+}
+
+bool Autoplayer::Step() {
+    if (stopped_) return false;
+    if (!step_()) {
+        stopped_ = true;
+        return false;
+    }
+    return true;
+}
+
+bool Autoplayer::StepUntilLatched() {
+    auto& input = world_.Service<engine::InputService>();
+    do {
+        if (!Step()) return false;
+    } while (input.PendingEvents() > 0);
+    return true;
+}
+
+bool Autoplayer::RunSeconds(double seconds) {
+    const engine::TimeState& t = world_.time();
+    const double start = t.elapsed, realStart = t.unscaledElapsed;
+    while (t.elapsed - start < seconds - kTimeEpsilon) {
+        if (t.unscaledElapsed - realStart >= 4.0 * seconds) break;  // a slowed or stopped clock
+        if (!Step()) return false;
+    }
+    return true;
+}
+
+bool Autoplayer::TapAt(const engine::Vector2& point) {
+    auto& input = world_.Service<engine::InputService>();
+    pointer_ = point;
+    input.PointerDown(point);
+    input.PointerUp(point);
+    return StepUntilLatched();
+}
+
+bool Autoplayer::TapUi(const char* path) {
+    engine::GameObject* go = world_.scene().Find(path);
+    std::optional<engine::Vector2> centre = go ? engine::UiScreenCenter(*go) : std::nullopt;
+    if (!centre) {
+        why_ = std::string("the button ") + path + " is not shown";
+        return false;
+    }
+    return TapAt(*centre);
+}
+
+std::string Autoplayer::LevelName() const {
+    const LevelManager* levels = LevelManager::Default();
+    if (!levels) return "no level manager";
+    std::string name = "level " + std::to_string(levels->CurrentLevelCount()) + " (entry " +
+                       std::to_string(levels->CurrentLevelIndex);
+    const auto index = static_cast<std::size_t>(levels->CurrentLevelIndex);
+    if (index < levels->Levels.size() && levels->Levels[index].LevelPrefab)
+        name += ", " + levels->Levels[index].LevelPrefab->Id();
+    return name + ")";
+}
+
+bool Autoplayer::Fail(const std::string& why) {
+    failure_ = "autoplay: " + LevelName() + ": " + why;
+    return false;
+}
+
+void Autoplayer::TrackLevel() {
+    const LevelManager* levels = LevelManager::Default();
+    engine::GameObject* now =
+        levels && levels->transform().ChildCount() > 0 ? &levels->transform().GetChild(0)->gameObject() : nullptr;
+    if (levelTracked_ && now == level_.Get()) return;
+    levelTracked_ = true;
+    level_.Reset(now);
+    levelStart_ = world_.time().elapsed;
+    levelStartReal_ = world_.time().unscaledElapsed;
+    nextSeen_.Reset();
+    why_.clear();
+}
+
+bool Autoplayer::CheckTimeout() {
+    const engine::TimeState& t = world_.time();
+    const double limit = settings_.levelTimeout;
+    if (t.elapsed - levelStart_ < limit && t.unscaledElapsed - levelStartReal_ < 4.0 * limit) return true;
+    std::string why = "no win screen within " + std::to_string(static_cast<int>(limit)) + " s of game time";
+    if (!why_.empty()) why += " (last: " + why_ + ")";
+    return Fail(why);
+}
+
+Autoplayer::Kind Autoplayer::LevelKind() const {
+    engine::Scene& scene = world_.scene();
+    if (scene.Find("Horseshoe") && scene.Find("HorseshoeGhost")) return Kind::Shoe;
+    if (scene.Find("Hoof")) return Kind::Hoof;
+    if (scene.Find("Horse")) return Kind::Horse;
+    return Kind::None;
+}
+
+Autoplayer::Outcome Autoplayer::Run() {
+    failure_.clear();
+    stopped_ = false;
+    while (settings_.levels < 0 || levelsDone_ < settings_.levels) {
+        TrackLevel();
+        const auto state = CurrentState();
+        if (static_cast<int>(state) != lastState_) {
+            lastState_ = static_cast<int>(state);
+            stateSince_ = world_.time().elapsed;
+        }
+        if (state != UIManager::State::Win && !CheckTimeout()) return Outcome::Failed;
+        bool ok = true;
+        switch (state) {
+            case UIManager::State::Start:
+                ok = OnStart();
+                break;
+            case UIManager::State::Play:
+                ok = OnPlay();
+                break;
+            case UIManager::State::Win:
+                ok = OnWin();
+                break;
+            case UIManager::State::Lose:
+                ok = OnLose();
+                break;
+            case UIManager::State::None:
+                ok = Step();
+                break;
+        }
+        if (stopped_) return Outcome::Stopped;
+        if (!ok) return Outcome::Failed;
+    }
+    return Outcome::Done;
+}
+
+bool Autoplayer::OnStart() {
+    if (world_.time().elapsed - stateSince_ < settings_.screenPause) return Step();
+    if (!Singleton<Cleaner>::Default()) return Fail("the level has no stage controller, so it cannot be won");
+    if (LevelKind() == Kind::None)
+        return Fail("the level has no Hoof, Horse or Horseshoe with its HorseshoeGhost to play on");
+    if (!TapUi("PanelStart/StartButton")) return stopped_ ? false : Step();
+    // The press lands within a frame or two; give it time before pressing again.
+    for (int i = 0; i < kButtonFrames && CurrentState() == UIManager::State::Start; ++i)
+        if (!Step()) return false;
+    return true;
+}
+
+bool Autoplayer::OnPlay() {
+    if (!LevelPlayed()) return Step();  // the victory has begun: the win screen follows
+    if (!MaybePressNext()) return false;
+    if (CurrentState() != UIManager::State::Play || !LevelPlayed()) return true;
+    return PlayStretch(LevelKind());
+}
+
+bool Autoplayer::MaybePressNext() {
+    engine::GameObject* next = world_.scene().Find("PanelPlay/NextButton");
+    if (!next) {
+        nextSeen_.Reset();
+        return true;
+    }
+    if (nextSeen_.Get() == next) return true;  // decided on this appearance already
+    nextSeen_.Reset(next);
+    std::bernoulli_distribution press(std::clamp(settings_.nextButtonChance, 0.0, 1.0));
+    if (!press(choices_)) return true;
+    engine::Log::Info("autoplay: the play screen's next button");
+    return TapUi("PanelPlay/NextButton") || !stopped_;
+}
+
+bool Autoplayer::PlayStretch(Kind kind) {
+    switch (kind) {
+        case Kind::Hoof:
+        case Kind::Horse: {
+            std::string why;
+            const SweepOutcome outcome =
+                RunSweep(world_, kind == Kind::Hoof ? "Hoof" : "Horse", kSweepStretch, [this] { return Step(); },
+                         pointer_, why);
+            if (outcome == SweepOutcome::Stopped) return false;
+            if (outcome == SweepOutcome::Failed) {
+                // Typically a tool still on its way in or the view still moving: look again shortly.
+                why_ = why;
+                for (int i = 0; i < 6; ++i)
+                    if (!Step()) return false;
+            }
+            return true;
+        }
+        case Kind::Shoe:
+            return Fail("shoeing levels cannot be played yet (no drag-object steering in this build)");
+        case Kind::None:
+            return Fail("the level has no Hoof, Horse or Horseshoe with its HorseshoeGhost to play on");
+    }
+    return true;
+}
+
+bool Autoplayer::OnWin() {
+    const double shown = world_.time().elapsed - stateSince_;
+    if (shown < settings_.screenPause) return Step();
+    if (shown > kStuckSeconds) return Fail("the win screen's next button does not lead on");
+    const int before = StoredCount();
+    if (!TapUi("PanelWin/NextButton")) return stopped_ ? false : Step();
+    for (int i = 0; i < kButtonFrames && CurrentState() == UIManager::State::Win; ++i)
+        if (!Step()) return false;
+    if (CurrentState() != UIManager::State::Win && StoredCount() == before + 1) ++levelsDone_;
+    return true;
+}
+
+bool Autoplayer::OnLose() {
+    const double shown = world_.time().elapsed - stateSince_;
+    if (shown < settings_.screenPause) return Step();
+    if (shown > kStuckSeconds) return Fail("the lose screen's restart button does not lead on");
+    if (!TapUi("PanelLose/RestartButton")) return stopped_ ? false : Step();
+    for (int i = 0; i < kButtonFrames && CurrentState() == UIManager::State::Lose; ++i)
+        if (!Step()) return false;
+    return true;
+}
+
+int RunAutoplay(engine::World& world, const Options& options, const Autoplayer::StepFn& step,
+                const std::function<std::string()>& whyStopped) {
+    AutoplaySettings settings;
+    settings.levels = options.autoplayLevels;
+    settings.seed = options.seed ? *options.seed : 1;
+    Autoplayer player(world, step, settings);
+    switch (player.Run()) {
+        case Autoplayer::Outcome::Done:
+            std::printf("autoplay: %d levels done\n", player.LevelsDone());
+            return 0;
+        case Autoplayer::Outcome::Failed:
+            std::fprintf(stderr, "%s\n", player.Failure().c_str());
+            return 1;
+        case Autoplayer::Outcome::Stopped:
+            std::printf("autoplay: stopped by %s after %d levels done\n", whyStopped().c_str(), player.LevelsDone());
+            return 0;
+    }
+    return 0;
+}
+
+}  // namespace app

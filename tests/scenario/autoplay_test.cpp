@@ -1,0 +1,108 @@
+// The built-in player on a small hoof level: it plays through the screens to the count asked
+// for, with and without the play screen's next button, and fails or stops with a reason.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/services/key_value_store.h"
+#include "game/dirt/hoof_fixture.h"
+#include "host/autoplay.h"
+
+namespace {
+
+using hoof_test::HoofWorld;
+using hoof_test::Options;
+using Outcome = app::Autoplayer::Outcome;
+
+Options Level() {
+    Options o;
+    o.lumps = 14;
+    o.dustThreshold = 8;
+    o.maxCleaningForce = 60;
+    o.minCleaningForce = 10;
+    o.grinderForce = 80;
+    return o;
+}
+
+struct Played {
+    explicit Played(const Options& o, app::AutoplaySettings s, int frameLimit = -1) : w(o) {
+        app::Autoplayer player(
+            w.tw.world(),
+            [&] {
+                if (frameLimit >= 0 && frames >= frameLimit) return false;
+                w.tw.Step();
+                ++frames;
+                return true;
+            },
+            s);
+        outcome = player.Run();
+        failure = player.Failure();
+        done = player.LevelsDone();
+    }
+    int Stored() { return w.tw.world().Service<engine::PrefsService>().Store().GetInt("CurrentLevelCount", -1); }
+
+    HoofWorld w;
+    int frames = 0;
+    Outcome outcome = Outcome::Failed;
+    std::string failure;
+    int done = 0;
+};
+
+app::AutoplaySettings Settings(int levels, double nextChance) {
+    app::AutoplaySettings s;
+    s.levels = levels;
+    s.nextButtonChance = nextChance;
+    s.levelTimeout = 120;
+    return s;
+}
+
+// Sweeping alone, and pressing the next button at every chance (which skips the phases).
+class AutoplayPlays : public ::testing::TestWithParam<double> {};
+
+TEST_P(AutoplayPlays, EveryLevelThroughTheScreensToTheCountAskedFor) {
+    Played r(Level(), Settings(3, GetParam()));
+    ASSERT_EQ(r.outcome, Outcome::Done) << r.failure;
+    EXPECT_EQ(r.done, 3);
+    EXPECT_EQ(r.Stored(), 3);
+    for (int level = 1; level <= 3; ++level) {
+        EXPECT_EQ(r.w.tw.log().Count("GA Level Start " + std::to_string(level)), 1) << level;
+        EXPECT_EQ(r.w.tw.log().Count("GA Level Complete " + std::to_string(level)), 1) << level;
+    }
+    EXPECT_EQ(UIManager::Default()->CurState(), UIManager::State::Start);
+    const int presses = r.w.tw.log().Count("autoplay: the play screen's next button");
+    if (GetParam() == 0.0)
+        EXPECT_EQ(presses, 0);
+    else
+        EXPECT_GT(presses, 0) << "each time it is offered";
+}
+
+INSTANTIATE_TEST_SUITE_P(NextButtonChance, AutoplayPlays, ::testing::Values(0.0, 1.0));
+
+TEST(AutoplayFails, OnALevelWithoutAStageAtOnceAndNamesIt) {
+    Options o = Level();
+    o.stage = false;
+    Played r(o, Settings(1, 0));
+    EXPECT_EQ(r.outcome, Outcome::Failed);
+    EXPECT_EQ(r.failure, "autoplay: level 1 (entry 0, levels/hoof): the level has no stage controller, so it cannot be won");
+    EXPECT_LT(r.frames, 120);
+}
+
+TEST(AutoplayFails, WhenALevelIsNotWonInTime) {
+    Options o = Level();
+    o.dustThreshold = 101;  // more than all the dust: never won without the next button
+    Played r(o, Settings(1, 0));
+    EXPECT_EQ(r.outcome, Outcome::Failed);
+    EXPECT_EQ(r.failure.rfind("autoplay: level 1 (entry 0, levels/hoof): no win screen within 120 s of game time", 0), 0u)
+        << r.failure;
+    EXPECT_NEAR(r.frames / 60.0, 120.0, 20.0);
+    EXPECT_EQ(r.Stored(), -1);
+}
+
+TEST(AutoplayStops, WhenTheHostRefusesAFrame) {
+    Played r(Level(), Settings(-1, 0), 600);
+    EXPECT_EQ(r.outcome, Outcome::Stopped);
+    EXPECT_EQ(r.done, 0);
+    EXPECT_EQ(r.frames, 600);
+}
+
+}  // namespace

@@ -1,0 +1,23 @@
+# The whole game, played by the built-in player (--autoplay): progression over many levels and
+# progress that survives a run being killed at any moment.
+
+# Twelve levels from a fresh start: the list in order, then random levels that never follow
+# themselves, and the stored counter at twelve.
+scenario(Autoplay.TwelveLevelsInListOrderThenNeverTheSameTwice ARGS --autoplay,12,--seed,5
+         EXPECT_LEVEL_ORDER ${PROJECT_SOURCE_DIR}/content/data/levels.json
+         EXPECT_PREFS CurrentLevelCount=12
+         EXPECT_OUTPUT "autoplay: 12 levels done")
+
+# Runs killed with SIGKILL at random moments, one after another on the same data directory: the
+# store is never damaged, the counter never goes down, each run begins at the stored level, and
+# a last run carries on to complete one more level.
+scenario(Autoplay.KilledRunsNeverLoseOrDamageProgress ARGS --autoplay,1,--seed,9
+         KILL_AFTER random random random random random random KILL_ARGS --autoplay,--seed,9
+         EXPECT_OUTPUT "autoplay: 1 levels done")
+
+# The player's command line: a count that is not one, and a script at the same time.
+expect_exit(Autoplay.ACountThatIsNotANumberExitsTwo 2 "--headless --autoplay many")
+expect_exit(Autoplay.WithAScriptExitsTwo 2 "--headless --autoplay 1 --script x.txt")
+
+# The built-in player on small worlds of its own.
+stablehand_test(test_app_autoplay SOURCES autoplay_test.cpp DEPS stablehand_host test_support)
