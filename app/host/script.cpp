@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "host/drag_object.h"
+
 namespace app {
 namespace {
 
@@ -180,7 +182,17 @@ public:
             if (cmd_.text.empty()) return Fail("screenshot expects a FILE");
             return Set(CommandKind::Screenshot);
         }
-        if (name == "drag-object") return Fail("'" + name + "' is not available in this build");
+        if (name == "drag-object") {
+            if (!Count(args, 2, 3, "A B [S]")) return false;
+            cmd_.name = Arg(1);
+            cmd_.target = Arg(2);
+            cmd_.seconds = kDragObjectDefaultSeconds;
+            if (args == 3) {
+                if (!Seconds(3, true, cmd_.seconds)) return false;
+                cmd_.hasSeconds = true;
+            }
+            return Set(CommandKind::DragObject);
+        }
         return Fail("unknown command '" + name + "'");
     }
 

@@ -38,6 +38,7 @@ enum class CommandKind {
     ExpectActive,  // expect-active NAME
     ExpectText,    // expect-text NAME TEXT
     Sweep,         // sweep A S (host/sweep.h)
+    DragObject,    // drag-object A B [S] (host/drag_object.h)
     Screenshot,    // screenshot FILE
     Quit,          // quit
 };
@@ -47,10 +48,11 @@ struct ScriptCommand {
     CommandKind kind = CommandKind::Quit;
     int line = 0;             // 1-based line in the file
     double x = 0, y = 0;      // tap, press, move: pixels from the bottom-left
-    double seconds = 0;       // wait, move, taps, until-state, sweep
-    bool hasSeconds = false;  // move, until-state: S was given
+    double seconds = 0;       // wait, move, taps, until-state, sweep, drag-object
+    bool hasSeconds = false;  // move, until-state, drag-object: S was given
     int count = 0;            // frames, taps, expect-pref
-    std::string name;         // tap-ui, expect-active, expect-text, sweep: object; expect-pref: key
+    std::string name;         // tap-ui, expect-active, expect-text, sweep, drag-object: object; expect-pref: key
+    std::string target;       // drag-object: the object to carry the first one onto
     std::string text;         // expect-log, expect-no-log, expect-text; screenshot: the file
     UIManager::State state = UIManager::State::None;  // until-state, expect-state
 };

@@ -13,6 +13,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/framework/ui_manager.h"
+#include "host/drag_object.h"
 #include "host/frame_capture.h"
 #include "host/sweep.h"
 
@@ -214,6 +215,16 @@ bool ScriptRunner::Execute(const ScriptCommand& cmd) {
             pointerY_ = pointer.y;
             if (outcome == SweepOutcome::Failed) return Fail(cmd, why);
             return outcome == SweepOutcome::Done;
+        }
+        case CommandKind::DragObject: {
+            engine::Vector2 pointer = Pixel(pointerX_, pointerY_);
+            std::string why;
+            const DragObjectOutcome outcome =
+                RunDragObject(world_, cmd.name, cmd.target, cmd.seconds, [this] { return Step(); }, pointer, why);
+            pointerX_ = pointer.x;
+            pointerY_ = pointer.y;
+            if (outcome == DragObjectOutcome::Failed) return Fail(cmd, why);
+            return outcome == DragObjectOutcome::Done;
         }
         case CommandKind::Screenshot: {
             std::string why;

@@ -8,7 +8,8 @@
 //                    (0.2 i - 0.3, 0, 0), in hammering order;
 //   Hammer           at (3, -3, 0).
 // The main scene has the real screens, state manager, level manager (one level) and a camera rig
-// whose play camera has a follow-offset body. With `stage` the level carries a HorseshoeCleaner;
+// whose play camera has a follow-offset body; the slide's TouchManager covers the screen under
+// the panels, whose buttons are 100 to 200 pixels wide at the bottom of the screen. With `stage` the level carries a HorseshoeCleaner;
 // without it the test drives the pieces itself (the shoe and the hammer are then shown and
 // draggable, and the hammer has the data's settings).
 #pragma once
@@ -63,6 +64,7 @@ struct ShoeOptions {
     bool stage = true;
     int nails = 3;
     int finalClips = 2;
+    float slideRatio = 0;  // MainData's slide ratios, both axes
 };
 
 class ShoeWorld {
@@ -70,8 +72,9 @@ public:
     explicit ShoeWorld(const ShoeOptions& o = {}) : options(o) {
         audio = &tw.world().Service<engine::AudioSystem>().SetDevice(std::make_unique<engine::RecordingAudioDevice>());
         root_ = std::filesystem::path(tw.dataDir()) / "content";
+        const std::string slide = std::to_string(o.slideRatio);
         Write("data/main.json", R"({"type": "MainData", "_readinessOfMud": 50, "_readinessOfDust": 50,
-            "_slideRatioX": 0, "_slideRatioY": 0, "_brushSize": 8, "_hammerHaptic": 4})");
+            "_slideRatioX": )" + slide + R"(, "_slideRatioY": )" + slide + R"(, "_brushSize": 8, "_hammerHaptic": 4})");
         Write("data/shoe.json", R"({"type": "HorseshoeCleanerData", "_hammerSettings": {"type": "HammerSettings",
             "_sounds": {"type": "ToolSounds", "_minVolume": 0, "_maxVolume": 1,
                         "_actionEnd": [{"type": "Sound", "name": "blow", "length": 0.1, "sampleRate": 1000},
@@ -226,12 +229,18 @@ private:
     {"name": "Hammer", "transform": {"position": [3, -3, 0]}, "components": [{"type": "Hammer"}]}]})";
     }
 
+    /// A rect transform of `w` x `h` pixels centred on (x, y) from the bottom-left.
+    static std::string Rect(int x, int y, int w, int h) {
+        return R"({"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "anchoredPosition": [)" +
+               std::to_string(x) + ", " + std::to_string(y) + R"(], "sizeDelta": [)" + std::to_string(w) + ", " +
+               std::to_string(h) + "]}";
+    }
+
     static std::string Scene() {
         return R"({"type": "Scene", "roots": [
   {"name": "Initializer", "components": [{"type": "ScriptableInitializer", "_data": ["data/main"]}]},
   {"name": "Main Camera", "transform": {"position": [0, 0, -10]},
    "components": [{"type": "Camera", "isMain": true, "fieldOfView": 40}]},
-  {"name": "Touch", "components": [{"type": "TouchManager"}]},
   {"name": "CameraRig", "components": [{"type": "CameraController", "_startCamera": "CameraRig/StartCam",
                                         "_playCamera": "CameraRig/PlayCam", "_finishCamera": "CameraRig/FinishCam"}],
    "children": [{"name": "StartCam", "components": [{"type": "VirtualCamera"}]},
@@ -244,25 +253,31 @@ private:
   {"name": "UIManager", "components": [{"type": "UIManager", "PanelStart": "Canvas/PanelStart",
       "PanelPlay": "Canvas/PanelPlay", "PanelLose": "Canvas/PanelLose", "PanelWin": "Canvas/PanelWin"}]},
   {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+    {"name": "Touch", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+                                     {"type": "Image", "color": [0, 0, 0, 0]}, {"type": "TouchManager"}]},
     {"name": "PanelStart", "components": [{"type": "Panel"},
        {"type": "PanelStart", "_levelText": "Canvas/PanelStart/LevelText", "_startButton": "Canvas/PanelStart/StartButton"}],
-     "children": [{"name": "LevelText", "components": [{"type": "Text"}]},
-                  {"name": "StartButton", "components": [{"type": "Image"}, {"type": "Button"}]}]},
+     "children": [{"name": "LevelText", "components": [{"type": "Text", "raycastTarget": false}]},
+                  {"name": "StartButton", "components": [)" + Rect(360, 200, 200, 100) + R"(,
+                      {"type": "Image"}, {"type": "Button"}]}]},
     {"name": "PanelPlay", "components": [{"type": "Panel"},
        {"type": "PanelPlay", "_panel": "Canvas/PanelPlay", "_next": "Canvas/PanelPlay/NextButton",
         "_bar": "Canvas/PanelPlay/ProgressBar/Fill", "_text": "Canvas/PanelPlay/ProgressText"}],
-     "children": [{"name": "ProgressBar", "components": [{"type": "Image"}],
-                   "children": [{"name": "Fill", "components": [{"type": "Image"}]}]},
-                  {"name": "ProgressText", "components": [{"type": "Text"}]},
-                  {"name": "NextButton", "components": [{"type": "Image"}, {"type": "Button"}]}]},
+     "children": [{"name": "ProgressBar", "components": [{"type": "Image", "raycastTarget": false}],
+                   "children": [{"name": "Fill", "components": [{"type": "Image", "raycastTarget": false}]}]},
+                  {"name": "ProgressText", "components": [{"type": "Text", "raycastTarget": false}]},
+                  {"name": "NextButton", "components": [)" + Rect(660, 60, 100, 100) + R"(,
+                      {"type": "Image"}, {"type": "Button"}]}]},
     {"name": "PanelWin", "components": [{"type": "Panel"},
        {"type": "PanelWin", "_levelText": "Canvas/PanelWin/LevelText", "_nextButton": "Canvas/PanelWin/NextButton"}],
-     "children": [{"name": "LevelText", "components": [{"type": "Text"}]},
-                  {"name": "NextButton", "components": [{"type": "Image"}, {"type": "Button"}]}]},
+     "children": [{"name": "LevelText", "components": [{"type": "Text", "raycastTarget": false}]},
+                  {"name": "NextButton", "components": [)" + Rect(360, 200, 200, 100) + R"(,
+                      {"type": "Image"}, {"type": "Button"}]}]},
     {"name": "PanelLose", "components": [{"type": "Panel"},
        {"type": "PanelLose", "_levelText": "Canvas/PanelLose/LevelText", "_restartButton": "Canvas/PanelLose/RestartButton"}],
-     "children": [{"name": "LevelText", "components": [{"type": "Text"}]},
-                  {"name": "RestartButton", "components": [{"type": "Image"}, {"type": "Button"}]}]}]},
+     "children": [{"name": "LevelText", "components": [{"type": "Text", "raycastTarget": false}]},
+                  {"name": "RestartButton", "components": [)" + Rect(360, 200, 200, 100) + R"(,
+                      {"type": "Image"}, {"type": "Button"}]}]}]},
   {"name": "LevelManager", "components": [{"type": "LevelManager", "Levels": [{"LevelPrefab": "levels/shoe"}]}]}
 ]})";
     }
