@@ -1,7 +1,7 @@
 // The hoof levels on the real content and the real registration: every template loads; each hoof
 // level builds its stage, its mud and its dust; the play view frames the hoof so that every lump
 // and all the dust can be reached along the tools' rays; the start view shows the horse and the
-// finish camera sweeps round it.
+// finish camera sweeps round it; the main scene leaves the cameras to the level.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -58,6 +58,35 @@ TEST_F(LevelTemplates, EveryTemplateAndTheLevelListLoad) {
     EXPECT_GE(loaded, 4);
     auto list = Db().LoadAny("data/levels");
     EXPECT_TRUE(list.Ok()) << list.ErrorText();
+}
+
+// The main scene keeps only the main camera and its brain: a level's own controller and virtual
+// cameras are the only ones, so the view follows them from the start view to the play view.
+TEST_F(LevelTemplates, TheMainSceneLeavesTheCamerasToTheLevel) {
+    if (!UseRealContent()) GTEST_SKIP() << "STABLEHAND_CONTENT is not set";
+    tw.world().SetScreenSize(720, 1280);
+    auto built = Db().LoadScene("scenes/main");
+    ASSERT_TRUE(built.Ok()) << built.ErrorText();
+    tw.Step();
+    const auto controllers = tw.scene().FindObjectsOfType<CameraController>();
+    ASSERT_EQ(controllers.size(), 1u) << "one controller: the level's";
+    CameraController* controller = CameraController::Default();
+    ASSERT_EQ(controller, controllers[0]);
+    GameObject* manager = tw.scene().Find("LevelManager");
+    ASSERT_NE(manager, nullptr);
+    EXPECT_TRUE(controller->transform().IsChildOf(manager->transform()));
+
+    engine::Camera* main = engine::Camera::Main();
+    ASSERT_NE(main, nullptr);
+    engine::VirtualCamera* start = controller->CameraOf(CameraState::Start);
+    ASSERT_NE(start, nullptr);
+    EXPECT_LT(engine::math::Distance(main->transform().Position(), start->transform().Position()), 0.01f);
+    controller->Camera(CameraState::Play, true);
+    tw.RunFor(2.5);
+    engine::VirtualCamera* play = controller->CameraOf(CameraState::Play);
+    ASSERT_TRUE(play && play->Path());
+    EXPECT_LT(engine::math::Distance(main->transform().Position(), play->Path()->EvaluatePosition(1.0f)), 0.01f)
+        << "the main camera shows the play view at the end of its path";
 }
 
 struct LevelCase {
@@ -272,7 +301,8 @@ TEST_P(HoofLevel, TheStartViewShowsTheHorseAndTheFinishSweepsRoundIt) {
     EXPECT_LT(hoof->transform().Position().y, 0.3f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, HoofLevel, ::testing::Values(LevelCase{"levels/hoof_1", 20}, LevelCase{"levels/hoof_2", 24}),
+INSTANTIATE_TEST_SUITE_P(Levels, HoofLevel, ::testing::Values(LevelCase{"levels/hoof_1", 20}, LevelCase{"levels/hoof_2", 24},
+                                                          LevelCase{"levels/hoof_3", 28}),
                          [](const ::testing::TestParamInfo<LevelCase>& p) {
                              std::string name = p.param.id;
                              return name.substr(name.find('/') + 1);
