@@ -11,4 +11,5 @@ list(APPEND GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/rope.cpp
   ${CMAKE_CURRENT_LIST_DIR}/rope_segment.cpp
   ${CMAKE_CURRENT_LIST_DIR}/foam_bubbles.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/foam_bubble_pool.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/foam_bubble_pool.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/horse.cpp)
