@@ -11,6 +11,7 @@
 #include "content/generators/horse_mesh.h"
 #include "content/generators/mask_textures.h"
 #include "content/generators/mud_lump_mesh.h"
+#include "content/generators/solar_panel_mesh.h"
 #include "content/generators/stable_mesh.h"
 #include "content/generators/tool_meshes.h"
 #include "engine/assets/asset_database.h"
@@ -155,6 +156,30 @@ void BrushParams::Describe(engine::TypeInfo<BrushParams>& t) {
     t.Field("hardness", &BrushParams::hardness);
     t.Field("grain", &BrushParams::grain);
     t.Field("seed", &BrushParams::seed);
+}
+
+void SolarPanelMeshParams::Describe(engine::TypeInfo<SolarPanelMeshParams>& t) {
+    t.Field("size", &SolarPanelMeshParams::size);
+    t.Field("frameWidth", &SolarPanelMeshParams::frameWidth);
+    t.Field("frameDepth", &SolarPanelMeshParams::frameDepth);
+    t.Field("frameColor", &SolarPanelMeshParams::frameColor);
+    t.Field("backColor", &SolarPanelMeshParams::backColor);
+    t.Field("railColor", &SolarPanelMeshParams::railColor);
+    t.Field("boxColor", &SolarPanelMeshParams::boxColor);
+}
+
+void SolarCellsParams::Describe(engine::TypeInfo<SolarCellsParams>& t) {
+    t.Field("width", &SolarCellsParams::width);
+    t.Field("height", &SolarCellsParams::height);
+    t.Field("columns", &SolarCellsParams::columns);
+    t.Field("rows", &SolarCellsParams::rows);
+    t.Field("gap", &SolarCellsParams::gap);
+    t.Field("corner", &SolarCellsParams::corner);
+    t.Field("busbars", &SolarCellsParams::busbars);
+    t.Field("fingers", &SolarCellsParams::fingers);
+    t.Field("cellColor", &SolarCellsParams::cellColor);
+    t.Field("busbarColor", &SolarCellsParams::busbarColor);
+    t.Field("backColor", &SolarCellsParams::backColor);
 }
 
 }  // namespace contentgen
@@ -335,6 +360,32 @@ std::shared_ptr<engine::Texture2D> LoadBrush(const engine::Json& doc, engine::Re
     return tex;
 }
 
+std::shared_ptr<engine::Mesh> LoadSolarPanelMesh(const engine::Json& doc, engine::ReadContext& ctx) {
+    const auto p = ReadParams<contentgen::SolarPanelMeshParams>(doc, ctx);
+    CheckRange(ctx, {"size"}, p.size.x, 0.01, 100);
+    CheckRange(ctx, {"size"}, p.size.y, 0.01, 100);
+    CheckRange(ctx, {"frameWidth"}, p.frameWidth, 0.001, 10);
+    CheckRange(ctx, {"frameDepth"}, p.frameDepth, 0.005, 10);
+    auto mesh = contentgen::GenerateSolarPanelMesh(p);
+    mesh->name = AssetName(doc, ctx);
+    return mesh;
+}
+
+std::shared_ptr<engine::Texture2D> LoadSolarCells(const engine::Json& doc, engine::ReadContext& ctx) {
+    const auto p = ReadParams<contentgen::SolarCellsParams>(doc, ctx);
+    CheckRange(ctx, {"width"}, p.width, 1, kMaxTexture);
+    CheckRange(ctx, {"height"}, p.height, 1, kMaxTexture);
+    CheckRange(ctx, {"columns"}, p.columns, 1, 256);
+    CheckRange(ctx, {"rows"}, p.rows, 1, 256);
+    CheckRange(ctx, {"gap"}, p.gap, 0, 0.5);
+    CheckRange(ctx, {"corner"}, p.corner, 0, 0.5);
+    CheckRange(ctx, {"busbars"}, p.busbars, 0, 16);
+    CheckRange(ctx, {"fingers"}, p.fingers, 0, 256);
+    auto tex = contentgen::GenerateSolarCells(p);
+    tex->name = AssetName(doc, ctx);
+    return tex;
+}
+
 }  // namespace
 
 void RegisterContentGenerators(engine::AssetDatabase& db) {
@@ -346,4 +397,6 @@ void RegisterContentGenerators(engine::AssetDatabase& db) {
     db.RegisterLoader<engine::Mesh>("StableMesh", &LoadStableMesh);
     db.RegisterLoader<engine::Texture2D>("DustMask", &LoadDustMask);
     db.RegisterLoader<engine::Texture2D>("Brush", &LoadBrush);
+    db.RegisterLoader<engine::Mesh>("SolarPanelMesh", &LoadSolarPanelMesh);
+    db.RegisterLoader<engine::Texture2D>("SolarCells", &LoadSolarCells);
 }

@@ -5,8 +5,10 @@
 // a content error at its JSON pointer) and builds the resource deterministically:
 //   meshes    "HoofMesh", "MudLumpMesh", "SpatulaMesh", "GrinderMesh" (part "body" or "disk"),
 //             "HorseMesh" (part "body", "neck", "head", "tail", "upperLeg", "cannon", "pastern"),
-//             "StableMesh" (part "floor", "walls", "beams", "hay");
-//   textures  "DustMask" (green = dust), "Brush" (green = what a stamp leaves of the dirt).
+//             "StableMesh" (part "floor", "walls", "beams", "hay"), "SolarPanelMesh" (a panel's
+//             frame and back);
+//   textures  "DustMask" (green = dust), "Brush" (green = what a stamp leaves of the dirt),
+//             "SolarCells" (a panel's cells).
 // Every document may carry a "name"; the default is its file's name. The host calls this once at
 // start-up, after the engine's and the game's types and before anything loads.
 #pragma once
