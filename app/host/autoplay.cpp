@@ -133,7 +133,14 @@ bool Autoplayer::CheckTimeout() {
     const engine::TimeState& t = world_.time();
     const double limit = settings_.levelTimeout;
     if (t.elapsed - levelStart_ < limit && t.unscaledElapsed - levelStartReal_ < 4.0 * limit) return true;
-    std::string why = "no win screen within " + std::to_string(static_cast<int>(limit)) + " s of game time";
+    std::string why = "no win screen within " + std::to_string(static_cast<int>(limit)) + " s of game time (state " +
+                      UIManager::StateName(CurrentState()) + (LevelPlayed() ? ", played" : ", not played");
+    const Cleaner* stage = Singleton<Cleaner>::Default();
+    if (IDraggable* tool = stage ? stage->CurrentTool() : nullptr; tool && tool->Transform()) {
+        why += ", current tool " + tool->Transform()->gameObject().Name() +
+               (tool->CanDragged() ? " draggable" : " not draggable") + (tool->Dragged() ? " and dragged" : "");
+    }
+    why += ")";
     if (!why_.empty()) why += " (last: " + why_ + ")";
     return Fail(why);
 }
@@ -218,11 +225,31 @@ bool Autoplayer::PlayStretch(Kind kind) {
     switch (kind) {
         case Kind::Hoof:
         case Kind::Horse: {
+            // A finger lifted by someone else (the pointer up while the sweep holds it) ends the
+            // stroke, and so does a change of the clock's pace (the steering's learnt ratio of
+            // tool to pointer movement no longer holds): the player lifts the finger and
+            // presses again on the next stretch instead of steering on stale figures.
+            auto& input = world_.Service<engine::InputService>();
+            const float pace = world_.time().timeScale;
+            bool held = false, cut = false;
+            auto stepWhileSteady = [&] {
+                if (input.RawHeld())
+                    held = true;
+                else if (held)
+                    return false;
+                if (held && world_.time().timeScale != pace) {
+                    cut = true;
+                    return false;
+                }
+                return Step();
+            };
             std::string why;
             const SweepOutcome outcome =
-                RunSweep(world_, kind == Kind::Hoof ? "Hoof" : "Horse", kSweepStretch, [this] { return Step(); },
-                         pointer_, why);
-            if (outcome == SweepOutcome::Stopped) return false;
+                RunSweep(world_, kind == Kind::Hoof ? "Hoof" : "Horse", kSweepStretch, stepWhileSteady, pointer_, why);
+            if (stopped_) return false;
+            if (cut) input.PointerUp(pointer_);
+            // Cut short (or stopped at its own release): let the events land.
+            if (outcome == SweepOutcome::Stopped && !StepUntilLatched()) return false;
             if (outcome == SweepOutcome::Failed) {
                 // Typically a tool still on its way in or the view still moving: look again shortly.
                 why_ = why;
