@@ -125,6 +125,21 @@ TEST(TubeSprays, StoppedBeforeTheFirstFrameAndUntouchedWhileNotDraggable) {
     EXPECT_TRUE(w.Sounds().empty());
 }
 
+TEST(TubeSprays, AHandOverLongAfterCreationStillStartsItQuiet) {
+    WashWorld w;
+    w.tube->gameObject().SetActive(false);  // hidden by the stage before its first frame
+    w.tw.Step(30);
+    w.tube->gameObject().SetActive(true);  // the hand-over
+    EXPECT_TRUE(w.jet->IsPlaying()) << "the sprays wake up playing";
+    w.tw.Step();
+    EXPECT_FALSE(w.jet->IsPlaying());
+    EXPECT_FALSE(w.spray->IsPlaying());
+    w.tube->SetCanDragged(true);
+    w.Grab(*w.tube);
+    w.tw.Step(3);
+    EXPECT_EQ(w.Sounds(), (std::vector<std::string>{"water_run"})) << "its sounds were set up on its first frame";
+}
+
 TEST(TubeSprays, PlayFromDragStartToDragEndWithTheRunningSound) {
     WashWorld w;
     w.tube->SetCanDragged(true);
@@ -162,6 +177,9 @@ TEST(TubeHose, ShownWheneverTheTubeIsEnabledAndHiddenByDisableRope) {
     WashWorld w;
     engine::GameObject& hose = w.rope->gameObject();
     EXPECT_TRUE(hose.ActiveSelf());
+    ASSERT_EQ(w.rope->points.size(), 3u);
+    EXPECT_EQ(w.rope->First(), w.Component<Point>("Hose/P0"));
+    EXPECT_EQ(w.rope->Last(), w.Component<Point>("Hose/P2"));
     // The stage's initialisation: tube and hose hidden.
     w.tube->gameObject().SetActive(false);
     w.tube->DisableRope();
