@@ -14,6 +14,7 @@
 #include "content/generators/solar_panel_mesh.h"
 #include "content/generators/stable_mesh.h"
 #include "content/generators/tool_meshes.h"
+#include "content/generators/wash_generators.h"
 #include "engine/assets/asset_database.h"
 #include "engine/assets/fields.h"
 #include "engine/render/mesh.h"
@@ -397,6 +398,7 @@ void RegisterContentGenerators(engine::AssetDatabase& db) {
     db.RegisterLoader<engine::Mesh>("StableMesh", &LoadStableMesh);
     db.RegisterLoader<engine::Texture2D>("DustMask", &LoadDustMask);
     db.RegisterLoader<engine::Texture2D>("Brush", &LoadBrush);
+    RegisterWashGenerators(db);
     db.RegisterLoader<engine::Mesh>("SolarPanelMesh", &LoadSolarPanelMesh);
     db.RegisterLoader<engine::Texture2D>("SolarCells", &LoadSolarCells);
 }

@@ -1,0 +1,217 @@
+#include "content/generators/wash_generators.h"
+
+#include <cmath>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/generators/coat_textures.h"
+#include "content/generators/wash_tool_meshes.h"
+#include "content/generators/washable_horse_mesh.h"
+#include "engine/assets/asset_database.h"
+#include "engine/assets/fields.h"
+#include "engine/render/mesh.h"
+#include "engine/render/texture.h"
+
+// ---------------------------------------------------------------------------------------------
+// Field descriptions of the generator parameters
+// ---------------------------------------------------------------------------------------------
+
+namespace contentgen {
+
+void WashableHorseParams::Describe(engine::TypeInfo<WashableHorseParams>& t) {
+    t.Field("part", &WashableHorseParams::part);
+    t.Field("length", &WashableHorseParams::length);
+    t.Field("width", &WashableHorseParams::width);
+    t.Field("height", &WashableHorseParams::height);
+    t.Field("segments", &WashableHorseParams::segments);
+    t.Field("rings", &WashableHorseParams::rings);
+    t.Field("flankBottom", &WashableHorseParams::flankBottom);
+    t.Field("flankTop", &WashableHorseParams::flankTop);
+    t.Field("coatColor", &WashableHorseParams::coatColor);
+    t.Field("maneColor", &WashableHorseParams::maneColor);
+    t.Field("blaze", &WashableHorseParams::blaze);
+}
+
+void SpongeMeshParams::Describe(engine::TypeInfo<SpongeMeshParams>& t) {
+    t.Field("size", &SpongeMeshParams::size);
+    t.Field("roundness", &SpongeMeshParams::roundness);
+    t.Field("resolution", &SpongeMeshParams::resolution);
+    t.Field("seed", &SpongeMeshParams::seed);
+    t.Field("pores", &SpongeMeshParams::pores);
+    t.Field("scourer", &SpongeMeshParams::scourer);
+    t.Field("color", &SpongeMeshParams::color);
+    t.Field("scourerColor", &SpongeMeshParams::scourerColor);
+}
+
+void TubeMeshParams::Describe(engine::TypeInfo<TubeMeshParams>& t) {
+    t.Field("part", &TubeMeshParams::part);
+    t.Field("length", &TubeMeshParams::length);
+    t.Field("radius", &TubeMeshParams::radius);
+    t.Field("segments", &TubeMeshParams::segments);
+    t.Field("bodyColor", &TubeMeshParams::bodyColor);
+    t.Field("tipColor", &TubeMeshParams::tipColor);
+    t.Field("gripColor", &TubeMeshParams::gripColor);
+    t.Field("hoseColor", &TubeMeshParams::hoseColor);
+}
+
+void CoatTextureParams::Describe(engine::TypeInfo<CoatTextureParams>& t) {
+    t.Field("width", &CoatTextureParams::width);
+    t.Field("height", &CoatTextureParams::height);
+    t.Field("seed", &CoatTextureParams::seed);
+    t.Field("pattern", &CoatTextureParams::pattern);
+    t.Field("coatColor", &CoatTextureParams::coatColor);
+    t.Field("patternColor", &CoatTextureParams::patternColor);
+    t.Field("patternScale", &CoatTextureParams::patternScale);
+    t.Field("patternAmount", &CoatTextureParams::patternAmount);
+    t.Field("hair", &CoatTextureParams::hair);
+    t.Field("mud", &CoatTextureParams::mud);
+    t.Field("mudColor", &CoatTextureParams::mudColor);
+}
+
+void CoatMaskParams::Describe(engine::TypeInfo<CoatMaskParams>& t) {
+    t.Field("width", &CoatMaskParams::width);
+    t.Field("height", &CoatMaskParams::height);
+    t.Field("seed", &CoatMaskParams::seed);
+    t.Field("minDirt", &CoatMaskParams::minDirt);
+    t.Field("maxDirt", &CoatMaskParams::maxDirt);
+    t.Field("lowDirt", &CoatMaskParams::lowDirt);
+    t.Field("noiseScale", &CoatMaskParams::noiseScale);
+    t.Field("margin", &CoatMaskParams::margin);
+    t.Field("edgeDirt", &CoatMaskParams::edgeDirt);
+}
+
+}  // namespace contentgen
+
+// ---------------------------------------------------------------------------------------------
+// Loaders
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+/// The document's "name", else its file's name without folder and extension.
+std::string AssetName(const engine::Json& doc, engine::ReadContext& ctx) {
+    if (const engine::Json* name = doc.Find("name")) {
+        engine::ReadContext::Scope scope(ctx, "name");
+        std::string out;
+        engine::ReadField(*name, out, ctx);
+        return out;
+    }
+    std::string file = ctx.File();
+    const std::size_t slash = file.find_last_of('/');
+    if (slash != std::string::npos) file = file.substr(slash + 1);
+    const std::size_t dot = file.find_last_of('.');
+    if (dot != std::string::npos && dot > 0) file.resize(dot);
+    return file;
+}
+
+template <class P>
+P ReadParams(const engine::Json& doc, engine::ReadContext& ctx) {
+    P params;
+    engine::ReadFields(doc, params, ctx, {"type", "name"});
+    return params;
+}
+
+/// A number as content would write it ("3", not "3.0").
+std::string Number(double v) {
+    if (v == std::floor(v) && std::fabs(v) < 1e15) return std::to_string(static_cast<long long>(v));
+    return engine::Json(v).Dump();
+}
+
+/// Fails at the member `key` (of the document's root, or of `outer` when given) unless
+/// lo <= value <= hi.
+template <class V>
+void CheckRange(engine::ReadContext& ctx, const char* key, V number, double lo, double hi) {
+    const double value = static_cast<double>(number);
+    if (value >= lo && value <= hi) return;
+    engine::ReadContext::Scope scope(ctx, std::string(key));
+    ctx.Fail("expected a value from " + Number(lo) + " to " + Number(hi) + ", got " + Number(value));
+}
+
+void CheckChoice(engine::ReadContext& ctx, const char* key, const std::string& value, bool known, const char* list) {
+    if (known) return;
+    engine::ReadContext::Scope scope(ctx, std::string(key));
+    ctx.Fail("unknown " + std::string(key) + " \"" + value + "\" (known: " + list + ")");
+}
+
+// Counts are capped so that a slip of the keyboard cannot ask for millions of triangles.
+constexpr int kMaxSegments = 512;
+constexpr int kMaxTexture = 4096;
+
+std::shared_ptr<engine::Mesh> LoadWashableHorse(const engine::Json& doc, engine::ReadContext& ctx) {
+    const auto p = ReadParams<contentgen::WashableHorseParams>(doc, ctx);
+    CheckChoice(ctx, "part", p.part, contentgen::IsWashableHorsePart(p.part), "body, head, ear");
+    CheckRange(ctx, "segments", p.segments, 6, kMaxSegments);
+    CheckRange(ctx, "rings", p.rings, 4, kMaxSegments);
+    CheckRange(ctx, "length", p.length, 0, 100);
+    CheckRange(ctx, "width", p.width, 0.01, 100);
+    CheckRange(ctx, "height", p.height, 0.01, 100);
+    CheckRange(ctx, "flankBottom", p.flankBottom, -90, 90);
+    CheckRange(ctx, "flankTop", p.flankTop, static_cast<double>(p.flankBottom) + 1.0, 90);
+    auto mesh = contentgen::GenerateWashableHorsePart(p);
+    mesh->name = AssetName(doc, ctx);
+    return mesh;
+}
+
+std::shared_ptr<engine::Mesh> LoadSponge(const engine::Json& doc, engine::ReadContext& ctx) {
+    const auto p = ReadParams<contentgen::SpongeMeshParams>(doc, ctx);
+    for (float v : {p.size.x, p.size.y, p.size.z}) CheckRange(ctx, "size", v, 0.001, 100);
+    CheckRange(ctx, "roundness", p.roundness, 0, 1);
+    CheckRange(ctx, "resolution", p.resolution, 2, 64);
+    CheckRange(ctx, "pores", p.pores, 0, 1);
+    CheckRange(ctx, "scourer", p.scourer, 0, 0.5);
+    auto mesh = contentgen::GenerateSpongeMesh(p);
+    mesh->name = AssetName(doc, ctx);
+    return mesh;
+}
+
+std::shared_ptr<engine::Mesh> LoadTube(const engine::Json& doc, engine::ReadContext& ctx) {
+    const auto p = ReadParams<contentgen::TubeMeshParams>(doc, ctx);
+    CheckChoice(ctx, "part", p.part, contentgen::IsTubePart(p.part), "nozzle, reel");
+    CheckRange(ctx, "length", p.length, 0.01, 100);
+    CheckRange(ctx, "radius", p.radius, 0.001, 10);
+    CheckRange(ctx, "segments", p.segments, 6, kMaxSegments);
+    auto mesh = contentgen::GenerateTubeMesh(p);
+    mesh->name = AssetName(doc, ctx);
+    return mesh;
+}
+
+std::shared_ptr<engine::Texture2D> LoadCoatTexture(const engine::Json& doc, engine::ReadContext& ctx) {
+    const auto p = ReadParams<contentgen::CoatTextureParams>(doc, ctx);
+    CheckRange(ctx, "width", p.width, 1, kMaxTexture);
+    CheckRange(ctx, "height", p.height, 1, kMaxTexture);
+    CheckChoice(ctx, "pattern", p.pattern, contentgen::IsCoatPattern(p.pattern), "solid, dapple, pinto");
+    CheckRange(ctx, "patternScale", p.patternScale, 0.1, 1024);
+    CheckRange(ctx, "patternAmount", p.patternAmount, 0, 1);
+    CheckRange(ctx, "hair", p.hair, 0, 1);
+    CheckRange(ctx, "mud", p.mud, 0, 1);
+    auto tex = contentgen::GenerateCoatTexture(p);
+    tex->name = AssetName(doc, ctx);
+    return tex;
+}
+
+std::shared_ptr<engine::Texture2D> LoadCoatMask(const engine::Json& doc, engine::ReadContext& ctx) {
+    const auto p = ReadParams<contentgen::CoatMaskParams>(doc, ctx);
+    CheckRange(ctx, "width", p.width, 1, kMaxTexture);
+    CheckRange(ctx, "height", p.height, 1, kMaxTexture);
+    CheckRange(ctx, "minDirt", p.minDirt, 0, 1);
+    CheckRange(ctx, "maxDirt", p.maxDirt, 0, 1);
+    CheckRange(ctx, "lowDirt", p.lowDirt, 0, 1);
+    CheckRange(ctx, "noiseScale", p.noiseScale, 0.1, 1024);
+    CheckRange(ctx, "margin", p.margin, 0, 0.5);
+    CheckRange(ctx, "edgeDirt", p.edgeDirt, 0, 1);
+    auto tex = contentgen::GenerateCoatMask(p);
+    tex->name = AssetName(doc, ctx);
+    return tex;
+}
+
+}  // namespace
+
+void RegisterWashGenerators(engine::AssetDatabase& db) {
+    db.RegisterLoader<engine::Mesh>("WashableHorseMesh", &LoadWashableHorse);
+    db.RegisterLoader<engine::Mesh>("SpongeMesh", &LoadSponge);
+    db.RegisterLoader<engine::Mesh>("TubeMesh", &LoadTube);
+    db.RegisterLoader<engine::Texture2D>("CoatTexture", &LoadCoatTexture);
+    db.RegisterLoader<engine::Texture2D>("CoatMask", &LoadCoatMask);
+}
