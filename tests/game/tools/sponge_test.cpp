@@ -157,6 +157,20 @@ TEST(SpongeLather, NothingWhenHeldStillOffTheLayersOrUnlucky) {
     EXPECT_LT(placed, 140);
 }
 
+TEST(SpongeLather, AMainCameraReplacedAfterCreationStandsInForTheOneItKept) {
+    WashWorld w;
+    Scrubbing(w);
+    engine::GameObject* old = w.Find("Main Camera");
+    ASSERT_NE(old, nullptr);
+    engine::GameObject* replacement = w.tw.scene().CreateGameObject("Other Camera");
+    replacement->transform().SetPosition(old->transform().Position());
+    engine::Camera* camera = replacement->AddComponent<engine::Camera>();
+    camera->isMain = true;
+    engine::DestroyImmediate(old);
+    w.sponge->Lather(100);
+    EXPECT_EQ(w.sponge->FoamBubbles()->size(), 1u);
+}
+
 TEST(SpongeLather, AfterSevenHundredFiftyBubblesNoMoreAppear) {
     WashWorld w;
     Scrubbing(w);
