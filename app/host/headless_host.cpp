@@ -80,6 +80,12 @@ int RunHeadless(const Options& options) {
         engine::Log::AddSink(capture.sink);
     }
 
+    // SIGINT and SIGTERM end the run through the application-quit path, like a closed window.
+    // Installed before the content loads (which takes seconds on a slow machine), so that a stop
+    // that arrives meanwhile still ends the run cleanly once the scene is up.
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
+
     engine::World world;
     world.SetScreenSize(options.width, options.height);
     if (!options.dataDir.empty()) world.Service<engine::DataDirectory>().SetPath(options.dataDir);
@@ -91,10 +97,6 @@ int RunHeadless(const Options& options) {
         ReportError(options, scene.ErrorText());
         return 2;
     }
-
-    // SIGINT and SIGTERM end the run through the application-quit path, like a closed window.
-    std::signal(SIGINT, OnStopSignal);
-    std::signal(SIGTERM, OnStopSignal);
 
     constexpr double kFrameSeconds = 1.0 / 60.0;
     int framesRun = 0;

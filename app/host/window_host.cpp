@@ -119,6 +119,10 @@ int RunWindow(const Options& options) {
         return 2;
     }
 
+    // Before the content loads, so that a stop meanwhile still quits cleanly (see headless_host).
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
+
     engine::World world;
     window->PollEvents(world);  // the screen size, before anything is laid out
     engine::Log::Info("window: " + window->Description());
@@ -145,9 +149,6 @@ int RunWindow(const Options& options) {
 
     if (const char* trace = std::getenv("STABLEHAND_TRACE_INPUT"); trace && *trace && *trace != '0')
         TraceInput(world);
-
-    std::signal(SIGINT, OnStopSignal);
-    std::signal(SIGTERM, OnStopSignal);
 
     engine::FramePacer pacer;
     int framesRun = 0;
