@@ -299,19 +299,47 @@ void AnimationPlayback::Rebind(GameObject& root) {
     if (changed) DropUnusedSlots();
 }
 
+namespace {
+// Working storage of Evaluate, kept from one call to the next so that a playing animation costs
+// no heap work per frame. Main thread only, like the rest of the engine. Nothing that runs while
+// the buffers are in use can evaluate again: reading properties runs no game code, and the writes
+// (which may) are made from a list taken out of the buffers first.
+struct EvaluateBuffers {
+    std::vector<float> driven;
+    std::vector<Values> current, from, scratch;
+    std::vector<Accumulator> acc;
+    std::vector<char> alive;
+};
+EvaluateBuffers& Buffers() {
+    static EvaluateBuffers buffers;
+    return buffers;
+}
+template <class T>
+void Refill(std::vector<T>& v, std::size_t n, const T& value) {
+    v.assign(n, value);
+}
+}  // namespace
+
 void AnimationPlayback::Evaluate() {
     const std::size_t n = slots_.size();
     if (n == 0) return;
 
+    EvaluateBuffers& buffers = Buffers();
     // Summed weight of the states driving each group; the rest goes to the group's base.
-    std::vector<float> driven(n, 0.0f);
+    std::vector<float>& driven = buffers.driven;
+    Refill(driven, n, 0.0f);
     for (const State& s : states_)
         if (s.weight > 0)
             for (int slot : s.slots) driven[static_cast<std::size_t>(slot)] += s.weight;
 
-    std::vector<Values> current(n), from(n);
-    std::vector<Accumulator> acc(n);
-    std::vector<char> alive(n, 0);
+    std::vector<Values>& current = buffers.current;
+    std::vector<Values>& from = buffers.from;
+    std::vector<Accumulator>& acc = buffers.acc;
+    std::vector<char>& alive = buffers.alive;
+    Refill(current, n, Values{});
+    Refill(from, n, Values{});
+    Refill(acc, n, Accumulator{});
+    Refill(alive, n, char{0});
     for (std::size_t i = 0; i < n; ++i) {
         Slot& slot = slots_[i];
         slot.lastWeight = driven[i];
@@ -328,7 +356,8 @@ void AnimationPlayback::Evaluate() {
         if (rest > kNoWeight) acc[i].Add(from[i], rest, slot.property->blend, slot.property->ChannelCount());
     }
 
-    std::vector<Values> scratch(n);
+    std::vector<Values>& scratch = buffers.scratch;
+    Refill(scratch, n, Values{});
     for (const State& s : states_) {
         if (!(s.weight > 0) || !s.clip) continue;
         const float t = AnimationClip::WrapTime(s.time, s.clip->Length(), s.wrap);
@@ -352,7 +381,11 @@ void AnimationPlayback::Evaluate() {
         const AnimatedProperty* property;
         Values values;
     };
+    // Kept between calls too; taken out while the writes run, since a write may evaluate again.
+    static std::vector<Write> spare;
     std::vector<Write> writes;
+    writes.swap(spare);
+    writes.clear();
     writes.reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
         if (!alive[i] || acc[i].count == 0) continue;
@@ -368,6 +401,8 @@ void AnimationPlayback::Evaluate() {
     }
     for (const Write& w : writes)
         if (Object* holder = w.holder.Get()) w.property->write(*holder, w.values.data());
+    writes.clear();
+    if (writes.capacity() > spare.capacity()) writes.swap(spare);
 }
 
 }  // namespace engine

@@ -46,12 +46,25 @@ void ParticleSystem::PlaySelf() {
     startTime_ = Now();
 }
 
+namespace {
+// The systems of `go` and of its descendants, depth first, visited in place rather than collected
+// first: effects played by chance run on many frames, and this keeps them off the heap.
+template <class F>
+void ForEachSystem(GameObject& go, bool includeInactive, const F& f) {
+    if (!includeInactive && !go.ActiveInHierarchy()) return;
+    for (const auto& c : go.Components())
+        if (c->IsAlive())
+            if (auto* ps = dynamic_cast<ParticleSystem*>(c.get())) f(*ps);
+    for (Transform* child : go.transform().Children()) ForEachSystem(child->gameObject(), includeInactive, f);
+}
+}  // namespace
+
 void ParticleSystem::Play(bool withChildren) {
     if (!withChildren) {
         PlaySelf();
         return;
     }
-    for (ParticleSystem* ps : gameObject().GetComponentsInChildren<ParticleSystem>(false)) ps->PlaySelf();
+    ForEachSystem(gameObject(), false, [](ParticleSystem& ps) { ps.PlaySelf(); });
 }
 
 void ParticleSystem::Stop(bool withChildren) {
@@ -59,7 +72,7 @@ void ParticleSystem::Stop(bool withChildren) {
         playing_ = false;
         return;
     }
-    for (ParticleSystem* ps : gameObject().GetComponentsInChildren<ParticleSystem>(true)) ps->playing_ = false;
+    ForEachSystem(gameObject(), true, [](ParticleSystem& ps) { ps.playing_ = false; });
 }
 
 bool ParticleSystem::IsPlaying() const {

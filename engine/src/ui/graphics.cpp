@@ -31,18 +31,34 @@ Rect Image::DrawnUv() const {
     return Rect{x, 0.0f, fillAmount_, 1.0f};
 }
 
+namespace {
+// Calls `f` on each live canvas group of `go` in component order while it answers true; false
+// when one answered false. Visited in place: buttons ask on every frame.
+template <class F>
+bool ForEachGroup(const GameObject& go, const F& f) {
+    for (const auto& c : go.Components())
+        if (c->IsAlive())
+            if (const auto* g = dynamic_cast<const CanvasGroup*>(c.get()); g && !f(*g)) return false;
+    return true;
+}
+}  // namespace
+
 float GroupAlphaOf(const GameObject& object) {
     float alpha = 1.0f;
     for (const Transform* t = &object.transform(); t; t = t->Parent())
-        for (CanvasGroup* g : t->gameObject().GetComponents<CanvasGroup>())
-            if (g->Enabled()) alpha *= g->Alpha();
+        ForEachGroup(t->gameObject(), [&](const CanvasGroup& g) {
+            if (g.Enabled()) alpha *= g.Alpha();
+            return true;
+        });
     return alpha;
 }
 
 bool GroupsAllowInteraction(const GameObject& object) {
-    for (const Transform* t = &object.transform(); t; t = t->Parent())
-        for (CanvasGroup* g : t->gameObject().GetComponents<CanvasGroup>())
-            if (g->Enabled() && !g->Interactable()) return false;
+    for (const Transform* t = &object.transform(); t; t = t->Parent()) {
+        const bool allowed =
+            ForEachGroup(t->gameObject(), [](const CanvasGroup& g) { return !(g.Enabled() && !g.Interactable()); });
+        if (!allowed) return false;
+    }
     return true;
 }
 
