@@ -12,7 +12,7 @@
 // against a 6,144-triangle body, refreshes the bar and the next button, and rolls the stink
 // clouds' chance.
 //
-// Printed: time per frame (mean, median, 99th percentile, best pass of three) and heap
+// Printed: the cost of the frame that fills the sponge's pool; time per frame (mean, median, 99th percentile, best pass of three) and heap
 // allocations per frame, for the rinsing frame and for an idle played frame of the same level
 // (pointer up, every bubble still on the horse), and the ratio of the two times; then the rinsing
 // frame once more with the hose hidden (its rope then rests), for the hose's share; the bubbles
@@ -306,8 +306,21 @@ int main() {
         auto* stage = dynamic_cast<HorseCleaner*>(Singleton<Cleaner>::Default());
         PanelStart* start = world.scene().Find("Canvas/PanelStart")->GetComponent<PanelStart>();
         start->HandleOnStartClick();
-        for (int i = 0; i < 250; ++i) world.Step(kFrame);  // the sponge's entrance (4 s)
         Sponge* sponge = stage->GetSponge();
+        // The sponge's entrance (4 s); its pool is filled in the frame it first shows itself.
+        double fillMicros = 0;
+        long long fillAllocations = 0;
+        for (int i = 0; i < 250; ++i) {
+            const bool empty = sponge->PoolCount() == 0;
+            const long long a0 = g_allocations.load();
+            const auto t0 = Clock::now();
+            world.Step(kFrame);
+            const auto t1 = Clock::now();
+            if (empty && sponge->PoolCount() > 0) {
+                fillMicros = std::chrono::duration<double, std::micro>(t1 - t0).count();
+                fillAllocations = g_allocations.load() - a0;
+            }
+        }
         Tube* tube = stage->GetTube();
         Horse& horse = *stage->GetHorse();
         auto& input = world.Service<engine::InputService>();
@@ -368,6 +381,8 @@ int main() {
         std::printf("horse washing stage, 720x1280, 1/60 s frames, physics every 0.02 s; best of 3 passes of 600 frames\n");
         std::printf("%zu bubbles placed in %d lathering frames, %d counted; %zu colliders in the physics world\n", placed,
                     latherFrames, counted, world.Service<engine::PhysicsWorld>().ColliderCount());
+        std::printf("the frame that fills the sponge's pool of %d bubbles: %.0f us, %lld allocations\n",
+                    FoamBubblePool::kCapacity, fillMicros, fillAllocations);
         Print("idle played frame (pointer up)", idle);
         Print("rinsing frame (pointer moving)", rinsing);
         Print("rinsing frame, hose hidden", noHose);
