@@ -11,6 +11,7 @@
 #include "content/generators/horse_mesh.h"
 #include "content/generators/mask_textures.h"
 #include "content/generators/mud_lump_mesh.h"
+#include "content/generators/shoe_meshes.h"
 #include "content/generators/solar_panel_mesh.h"
 #include "content/generators/stable_mesh.h"
 #include "content/generators/tool_meshes.h"
@@ -183,6 +184,43 @@ void SolarCellsParams::Describe(engine::TypeInfo<SolarCellsParams>& t) {
     t.Field("backColor", &SolarCellsParams::backColor);
 }
 
+void HorseshoeMeshParams::Describe(engine::TypeInfo<HorseshoeMeshParams>& t) {
+    t.Field("part", &HorseshoeMeshParams::part);
+    t.Field("outline", &HorseshoeMeshParams::outline);
+    t.Field("inset", &HorseshoeMeshParams::inset);
+    t.Field("web", &HorseshoeMeshParams::web);
+    t.Field("thickness", &HorseshoeMeshParams::thickness);
+    t.Field("heelOpening", &HorseshoeMeshParams::heelOpening);
+    t.Field("segments", &HorseshoeMeshParams::segments);
+    t.Field("holesPerBranch", &HorseshoeMeshParams::holesPerBranch);
+    t.Field("holeStart", &HorseshoeMeshParams::holeStart);
+    t.Field("holeSpacing", &HorseshoeMeshParams::holeSpacing);
+    t.Field("holeAcross", &HorseshoeMeshParams::holeAcross);
+    t.Field("holeSize", &HorseshoeMeshParams::holeSize);
+    t.Field("color", &HorseshoeMeshParams::color);
+    t.Field("holeColor", &HorseshoeMeshParams::holeColor);
+}
+
+void NailMeshParams::Describe(engine::TypeInfo<NailMeshParams>& t) {
+    t.Field("headSize", &NailMeshParams::headSize);
+    t.Field("headHeight", &NailMeshParams::headHeight);
+    t.Field("shankSize", &NailMeshParams::shankSize);
+    t.Field("length", &NailMeshParams::length);
+    t.Field("color", &NailMeshParams::color);
+}
+
+void HammerMeshParams::Describe(engine::TypeInfo<HammerMeshParams>& t) {
+    t.Field("headLength", &HammerMeshParams::headLength);
+    t.Field("headRadius", &HammerMeshParams::headRadius);
+    t.Field("handleLength", &HammerMeshParams::handleLength);
+    t.Field("handleRadius", &HammerMeshParams::handleRadius);
+    t.Field("segments", &HammerMeshParams::segments);
+    t.Field("headColor", &HammerMeshParams::headColor);
+    t.Field("faceColor", &HammerMeshParams::faceColor);
+    t.Field("handleColor", &HammerMeshParams::handleColor);
+    t.Field("gripColor", &HammerMeshParams::gripColor);
+}
+
 }  // namespace contentgen
 
 // ---------------------------------------------------------------------------------------------
@@ -330,6 +368,54 @@ std::shared_ptr<engine::Mesh> LoadStableMesh(const engine::Json& doc, engine::Re
     return mesh;
 }
 
+std::shared_ptr<engine::Mesh> LoadHorseshoeMesh(const engine::Json& doc, engine::ReadContext& ctx) {
+    const auto p = ReadParams<contentgen::HorseshoeMeshParams>(doc, ctx);
+    CheckPart(ctx, p.part, contentgen::IsHorseshoePart(p.part), "shoe, ghost");
+    CheckOutline(ctx, "outline", p.outline);
+    // The band must stay inside the outline: inset plus web below the sole's half-width.
+    const double halfWidth = 0.5 * static_cast<double>(std::min(p.outline.width, p.outline.length));
+    CheckRange(ctx, {"inset"}, p.inset, -0.5 * halfWidth, 0.5 * halfWidth);
+    CheckRange(ctx, {"web"}, p.web, 0.01, 0.9 * halfWidth - static_cast<double>(p.inset));
+    CheckRange(ctx, {"thickness"}, p.thickness, 0.005, 1);
+    CheckRange(ctx, {"heelOpening"}, p.heelOpening, 0, 1.5);
+    CheckRange(ctx, {"segments"}, p.segments, 8, kMaxSegments);
+    CheckRange(ctx, {"holesPerBranch"}, p.holesPerBranch, 0, 8);
+    CheckRange(ctx, {"holeAcross"}, p.holeAcross, 0, 1);
+    CheckRange(ctx, {"holeSize"}, p.holeSize, 0, 1);
+    // Every hole on its branch: the last one short of the heel opening.
+    const double branch = static_cast<double>(engine::math::kPi - p.heelOpening);
+    CheckRange(ctx, {"holeStart"}, p.holeStart, 0, branch);
+    if (p.holesPerBranch > 1)
+        CheckRange(ctx, {"holeSpacing"}, p.holeSpacing, 0,
+                   (branch - static_cast<double>(p.holeStart)) / static_cast<double>(p.holesPerBranch - 1));
+    auto mesh = contentgen::GenerateHorseshoeMesh(p);
+    mesh->name = AssetName(doc, ctx);
+    return mesh;
+}
+
+std::shared_ptr<engine::Mesh> LoadNailMesh(const engine::Json& doc, engine::ReadContext& ctx) {
+    const auto p = ReadParams<contentgen::NailMeshParams>(doc, ctx);
+    CheckRange(ctx, {"headSize"}, p.headSize, 0.001, 10);
+    CheckRange(ctx, {"headHeight"}, p.headHeight, 0.001, 10);
+    CheckRange(ctx, {"shankSize"}, p.shankSize, 0.001, static_cast<double>(p.headSize));
+    CheckRange(ctx, {"length"}, p.length, 0.001, 100);
+    auto mesh = contentgen::GenerateNailMesh(p);
+    mesh->name = AssetName(doc, ctx);
+    return mesh;
+}
+
+std::shared_ptr<engine::Mesh> LoadHammerMesh(const engine::Json& doc, engine::ReadContext& ctx) {
+    const auto p = ReadParams<contentgen::HammerMeshParams>(doc, ctx);
+    CheckRange(ctx, {"headLength"}, p.headLength, 0.01, 100);
+    CheckRange(ctx, {"headRadius"}, p.headRadius, 0.005, 100);
+    CheckRange(ctx, {"handleLength"}, p.handleLength, 0.01, 100);
+    CheckRange(ctx, {"handleRadius"}, p.handleRadius, 0.005, 100);
+    CheckRange(ctx, {"segments"}, p.segments, 6, kMaxSegments);
+    auto mesh = contentgen::GenerateHammerMesh(p);
+    mesh->name = AssetName(doc, ctx);
+    return mesh;
+}
+
 std::shared_ptr<engine::Texture2D> LoadDustMask(const engine::Json& doc, engine::ReadContext& ctx) {
     const auto p = ReadParams<DustMaskParams>(doc, ctx);
     CheckRange(ctx, {"width"}, p.width, 1, kMaxTexture);
@@ -396,6 +482,9 @@ void RegisterContentGenerators(engine::AssetDatabase& db) {
     db.RegisterLoader<engine::Mesh>("GrinderMesh", &LoadGrinderMesh);
     db.RegisterLoader<engine::Mesh>("HorseMesh", &LoadHorseMesh);
     db.RegisterLoader<engine::Mesh>("StableMesh", &LoadStableMesh);
+    db.RegisterLoader<engine::Mesh>("HorseshoeMesh", &LoadHorseshoeMesh);
+    db.RegisterLoader<engine::Mesh>("NailMesh", &LoadNailMesh);
+    db.RegisterLoader<engine::Mesh>("HammerMesh", &LoadHammerMesh);
     db.RegisterLoader<engine::Texture2D>("DustMask", &LoadDustMask);
     db.RegisterLoader<engine::Texture2D>("Brush", &LoadBrush);
     RegisterWashGenerators(db);

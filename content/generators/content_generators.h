@@ -6,7 +6,7 @@
 //   meshes    "HoofMesh", "MudLumpMesh", "SpatulaMesh", "GrinderMesh" (part "body" or "disk"),
 //             "HorseMesh" (part "body", "neck", "head", "tail", "upperLeg", "cannon", "pastern"),
 //             "StableMesh" (part "floor", "walls", "beams", "hay"), "SolarPanelMesh" (a panel's
-//             frame and back);
+//             frame and back), "HorseshoeMesh" (part "shoe" or "ghost"), "NailMesh", "HammerMesh";
 //   textures  "DustMask" (green = dust), "Brush" (green = what a stamp leaves of the dirt),
 //             "SolarCells" (a panel's cells).
 // Every document may carry a "name"; the default is its file's name. The host calls this once at
