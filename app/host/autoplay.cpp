@@ -16,6 +16,11 @@
 #include "game/framework/level_manager.h"
 #include "game/framework/ui_manager.h"
 #include "game/stages/cleaner.h"
+#include "game/dirt/horseshoe.h"
+#include "game/stages/hoof_cleaner.h"
+#include "game/stages/horse_cleaner.h"
+#include "game/stages/horseshoe_cleaner.h"
+#include "host/drag_object.h"
 #include "host/options.h"
 #include "host/sweep.h"
 
@@ -32,6 +37,12 @@ constexpr double kSweepStretch = 4.0 * kSweepStrokeSeconds * kSweepStrokesPerCro
 constexpr int kButtonFrames = 30;
 // Game seconds after which a screen whose button is pressed and pressed again counts as stuck.
 constexpr double kStuckSeconds = 30.0;
+// Seconds of the shoe's carry onto its outline; taps for the hammer come this far apart (a strike
+// takes 0.55 s, and a press during one is ignored), a few per stretch.
+constexpr double kShoeDragSeconds = 1.5;
+constexpr double kShoeSettleSeconds = 1.0;
+constexpr double kTapSeconds = 0.6;
+constexpr int kTapsPerStretch = 6;
 
 UIManager::State CurrentState() {
     const UIManager* ui = UIManager::Default();
@@ -126,6 +137,7 @@ void Autoplayer::TrackLevel() {
     levelStart_ = world_.time().elapsed;
     levelStartReal_ = world_.time().unscaledElapsed;
     nextSeen_.Reset();
+    shoeReadySince_.reset();
     why_.clear();
 }
 
@@ -146,10 +158,11 @@ bool Autoplayer::CheckTimeout() {
 }
 
 Autoplayer::Kind Autoplayer::LevelKind() const {
-    engine::Scene& scene = world_.scene();
-    if (scene.Find("Horseshoe") && scene.Find("HorseshoeGhost")) return Kind::Shoe;
-    if (scene.Find("Hoof")) return Kind::Hoof;
-    if (scene.Find("Horse")) return Kind::Horse;
+    // The stage says what kind of level this is; the shoe may still be hidden before its entrance.
+    const Cleaner* stage = Singleton<Cleaner>::Default();
+    if (dynamic_cast<const HorseshoeCleaner*>(stage)) return Kind::Shoe;
+    if (dynamic_cast<const HoofCleaner*>(stage)) return Kind::Hoof;
+    if (dynamic_cast<const HorseCleaner*>(stage)) return Kind::Horse;
     return Kind::None;
 }
 
@@ -191,8 +204,7 @@ Autoplayer::Outcome Autoplayer::Run() {
 bool Autoplayer::OnStart() {
     if (world_.time().elapsed - stateSince_ < settings_.screenPause) return Step();
     if (!Singleton<Cleaner>::Default()) return Fail("the level has no stage controller, so it cannot be won");
-    if (LevelKind() == Kind::None)
-        return Fail("the level has no Hoof, Horse or Horseshoe with its HorseshoeGhost to play on");
+    if (LevelKind() == Kind::None) return Fail("the player does not know this kind of stage");
     if (!TapUi("PanelStart/StartButton")) return stopped_ ? false : Step();
     // The press lands within a frame or two; give it time before pressing again.
     for (int i = 0; i < kButtonFrames && CurrentState() == UIManager::State::Start; ++i)
@@ -259,10 +271,45 @@ bool Autoplayer::PlayStretch(Kind kind) {
             return true;
         }
         case Kind::Shoe:
-            return Fail("shoeing levels cannot be played yet (no drag-object steering in this build)");
+            return PlayShoe();
         case Kind::None:
-            return Fail("the level has no Hoof, Horse or Horseshoe with its HorseshoeGhost to play on");
+            return Fail("the player does not know this kind of stage");
     }
+    return true;
+}
+
+bool Autoplayer::PlayShoe() {
+    const auto* stage = dynamic_cast<const HorseshoeCleaner*>(Singleton<Cleaner>::Default());
+    const Horseshoe* shoe = stage ? stage->GetHorseshoe() : nullptr;
+    if (shoe && !shoe->Fixed()) {
+        // The shoe is carried once it can be dragged and the view has come to rest on the hoof
+        // (a shoe grabbed while the camera still moves keeps a depth that misses the outline).
+        if (!shoe->CanDragged()) {
+            shoeReadySince_.reset();
+            return Step();
+        }
+        if (!shoeReadySince_) shoeReadySince_ = world_.time().elapsed;
+        if (world_.time().elapsed - *shoeReadySince_ < kShoeSettleSeconds) return Step();
+        std::string why;
+        const DragObjectOutcome outcome =
+            RunDragObject(world_, "Horseshoe", "HorseshoeGhost", kShoeDragSeconds, [this] { return Step(); }, pointer_, why);
+        if (outcome == DragObjectOutcome::Stopped) return false;
+        if (outcome == DragObjectOutcome::Failed) {
+            why_ = why;
+            for (int i = 0; i < 6; ++i)
+                if (!Step()) return false;
+        } else {
+            why_ = "the shoe was carried onto its outline";
+        }
+        return true;
+    }
+    // Fitted: the hammer strikes at each new press anywhere on the screen.
+    const engine::Vector2 centre(static_cast<float>(world_.ScreenWidth()) * 0.5f,
+                                 static_cast<float>(world_.ScreenHeight()) * 0.5f);
+    for (int i = 0; i < kTapsPerStretch && LevelPlayed() && CurrentState() == UIManager::State::Play; ++i) {
+        if (!TapAt(centre) || !RunSeconds(kTapSeconds)) return false;
+    }
+    why_ = "taps for the hammer";
     return true;
 }
 
@@ -296,13 +343,14 @@ int RunAutoplay(engine::World& world, const Options& options, const Autoplayer::
     Autoplayer player(world, step, settings);
     switch (player.Run()) {
         case Autoplayer::Outcome::Done:
-            std::printf("autoplay: %d levels done\n", player.LevelsDone());
+            std::printf("autoplay: %d %s done\n", player.LevelsDone(), player.LevelsDone() == 1 ? "level" : "levels");
             return 0;
         case Autoplayer::Outcome::Failed:
             std::fprintf(stderr, "%s\n", player.Failure().c_str());
             return 1;
         case Autoplayer::Outcome::Stopped:
-            std::printf("autoplay: stopped by %s after %d levels done\n", whyStopped().c_str(), player.LevelsDone());
+            std::printf("autoplay: stopped by %s after %d %s done\n", whyStopped().c_str(), player.LevelsDone(),
+                        player.LevelsDone() == 1 ? "level" : "levels");
             return 0;
     }
     return 0;

@@ -12,12 +12,12 @@
 //   Win    after a moment, tap `PanelWin/NextButton`: a level is done when the stored counter
 //          went up;
 //   Lose   tap `PanelLose/RestartButton`.
-// The kind of level is told by the fixed names of the level templates: a `Horseshoe` with its
-// `HorseshoeGhost` is a shoeing level (drag the shoe onto its outline, as the script command
-// drag-object does, then tap until won), a `Hoof` is a hoof level (sweep the stage's current
-// tool over the hoof, as the script command sweep does, spatula then grinder), a `Horse` a
-// washing level (sweep the sponge, then the tube, over the horse). A level with none of them, or
-// without a stage controller, cannot be played: the run fails at once, naming it.
+// What to do depends on the stage controller of the level: on a shoeing stage, carry the
+// `Horseshoe` onto its `HorseshoeGhost` as the script command drag-object does, then tap until
+// won (the hammer strikes at each press); on a hoof stage, sweep the stage's current tool over the
+// `Hoof` as the script command sweep does (spatula, then grinder); on a washing stage, sweep the
+// sponge, then the tube, over the `Horse`. A level without a stage controller, or with one the
+// player does not know, cannot be played: the run fails at once, naming it.
 //
 // A level that does not reach its win screen within LevelTimeout seconds of game time from its
 // creation (or four times that in real time, should the game's clock be slowed) fails the run,
@@ -28,6 +28,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -96,6 +97,8 @@ private:
 
     /// One stretch of play for the level's kind (a few seconds at most).
     bool PlayStretch(Kind kind);
+    /// The shoe onto its outline while it is not fitted, then taps for the hammer.
+    bool PlayShoe();
     /// Presses the play screen's next button once per appearance, by chance.
     bool MaybePressNext();
     Kind LevelKind() const;
@@ -121,6 +124,7 @@ private:
     double levelStart_ = 0.0, levelStartReal_ = 0.0;
     engine::Ref<engine::GameObject> nextSeen_;  // the next button shown last, already decided on
     double stateSince_ = 0.0;
+    std::optional<double> shoeReadySince_;  // game time the shoe became draggable
     int lastState_ = -1;
 };
 

@@ -1,11 +1,13 @@
-// The built-in player on a small hoof level: it plays through the screens to the count asked
-// for, with and without the play screen's next button, and fails or stops with a reason.
+// The built-in player on small levels of each kind: it plays through the screens to the count
+// asked for, with and without the play screen's next button, and fails or stops with a reason.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "engine/services/key_value_store.h"
 #include "game/dirt/hoof_fixture.h"
+#include "game/dirt/horse_fixture.h"
+#include "game/stages/shoe_fixture.h"
 #include "host/autoplay.h"
 
 namespace {
@@ -24,8 +26,9 @@ Options Level() {
     return o;
 }
 
-struct Played {
-    explicit Played(const Options& o, app::AutoplaySettings s, int frameLimit = -1) : w(o) {
+template <class World, class WorldOptions = Options>
+struct PlayedOn {
+    explicit PlayedOn(const WorldOptions& o, app::AutoplaySettings s, int frameLimit = -1) : w(o) {
         app::Autoplayer player(
             w.tw.world(),
             [&] {
@@ -39,14 +42,16 @@ struct Played {
         failure = player.Failure();
         done = player.LevelsDone();
     }
-    int Stored() { return w.tw.world().Service<engine::PrefsService>().Store().GetInt("CurrentLevelCount", -1); }
+    int Stored() { return w.tw.world().template Service<engine::PrefsService>().Store().GetInt("CurrentLevelCount", -1); }
 
-    HoofWorld w;
+    World w;
     int frames = 0;
     Outcome outcome = Outcome::Failed;
     std::string failure;
     int done = 0;
 };
+
+using Played = PlayedOn<HoofWorld>;
 
 app::AutoplaySettings Settings(int levels, double nextChance) {
     app::AutoplaySettings s;
@@ -77,6 +82,20 @@ TEST_P(AutoplayPlays, EveryLevelThroughTheScreensToTheCountAskedFor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(NextButtonChance, AutoplayPlays, ::testing::Values(0.0, 1.0));
+
+// The other kinds: a washing level (sponge, then tube, swept over the horse) and a shoeing level
+// (the shoe carried onto its outline, then taps for the hammer).
+TEST(AutoplayPlaysEachKind, AWashingLevel) {
+    PlayedOn<horse_test::HorseWorld, horse_test::Options> r({}, Settings(2, 0));
+    ASSERT_EQ(r.outcome, Outcome::Done) << r.failure;
+    EXPECT_EQ(r.Stored(), 2);
+}
+
+TEST(AutoplayPlaysEachKind, AShoeingLevel) {
+    PlayedOn<shoe_test::ShoeWorld, shoe_test::ShoeOptions> r({}, Settings(2, 0));
+    ASSERT_EQ(r.outcome, Outcome::Done) << r.failure;
+    EXPECT_EQ(r.Stored(), 2);
+}
 
 TEST(AutoplayFails, OnALevelWithoutAStageAtOnceAndNamesIt) {
     Options o = Level();

@@ -34,6 +34,7 @@
 #include "game/framework/level_manager.h"
 #include "game/framework/ui_manager.h"
 #include "game/stages/cleaner.h"
+#include "game/stages/horseshoe_cleaner.h"
 #include "host/autoplay.h"
 #include "host/headless_host.h"
 #include "host/options.h"
@@ -113,7 +114,7 @@ private:
 
     // A replacement is aimed at the moments where a level is busiest: a tool hand-over just
     // begun, the finish begun (the level no longer played, the win screen not yet open), the
-    // win screen's first moments, and the hammer's entrance (a "Hammer" that has just appeared).
+    // win screen's first moments, and the hammer's entrance (the shoeing stage's hammer just shown).
     void MaybeReplaceLevel() {
         UIManager* ui = UIManager::Default();
         LevelManager* levels = LevelManager::Default();
@@ -123,7 +124,9 @@ private:
         const bool handOver = stage && tool != lastTool_ && lastTool_ != nullptr && stage == lastStage_;
         lastTool_ = tool;
         lastStage_ = stage;
-        const bool hammer = world_.scene().Find("Hammer") != nullptr;
+        const auto* shoeStage = dynamic_cast<const HorseshoeCleaner*>(stage);
+        const Hammer* hammerTool = shoeStage ? shoeStage->GetHammer() : nullptr;
+        const bool hammer = hammerTool && hammerTool->gameObject().ActiveInHierarchy();
         const bool hammerCame = hammer && !hammerSeen_;
         hammerSeen_ = hammer;
         const auto state = ui->CurState();

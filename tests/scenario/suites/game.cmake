@@ -13,7 +13,7 @@ scenario(Autoplay.TwelveLevelsInListOrderThenNeverTheSameTwice ARGS --autoplay,1
 # a last run carries on to complete one more level.
 scenario(Autoplay.KilledRunsNeverLoseOrDamageProgress ARGS --autoplay,1,--seed,9
          KILL_AFTER random random random random random random KILL_ARGS --autoplay,--seed,9
-         EXPECT_OUTPUT "autoplay: 1 levels done")
+         EXPECT_OUTPUT "autoplay: 1 level done")
 
 # The player's command line: a count that is not one, and a script at the same time.
 expect_exit(Autoplay.ACountThatIsNotANumberExitsTwo 2 "--headless --autoplay many")
