@@ -253,6 +253,13 @@ TEST_F(ScriptRun, TimedCommandsRunTheirFrames) {
     }
 }
 
+TEST_F(ScriptRun, TapsPressAndReleaseAtTheScreenCentre) {
+    tw.world().SetScreenSize(400, 300);
+    EXPECT_EQ(Run("move 10 10\ntaps 2 0.1\n"), app::ScriptRunner::Outcome::Done);
+    ASSERT_EQ(positions.size(), 1u + 2u + 4u + 2u);
+    for (std::size_t i = 1; i < positions.size(); ++i) EXPECT_EQ(positions[i], engine::Vector2(200, 150)) << i;
+}
+
 TEST_F(ScriptRun, MoveOverSecondsGlidesInEqualSteps) {
     EXPECT_EQ(Run("press 0 0\nmove 60 30 0.05\n"), app::ScriptRunner::Outcome::Done);
     ASSERT_EQ(positions.size(), 4u);
