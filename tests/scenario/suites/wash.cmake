@@ -1,0 +1,10 @@
+# The washing levels played to their wins by sweeping the sponge and then the tube over the
+# horse's flank, on fixed seeds, each from a store that makes it the current level.
+scenario(Wash.FirstLevelIsWonBySweepingTheFlank SCRIPT ${scripts}/wash_level1.txt ARGS --seed,21
+         PREFS_FILE ${CMAKE_CURRENT_SOURCE_DIR}/data/wash_prefs_level1.json
+         EXPECT_PREFS CurrentLevelCount=4 LastLevelIndex=4
+         EXPECT_ANALYTICS initialize progression_start=4 progression_complete=4)
+scenario(Wash.SecondLevelIsWonBySweepingTheFlank SCRIPT ${scripts}/wash_level2.txt ARGS --seed,22
+         PREFS_FILE ${CMAKE_CURRENT_SOURCE_DIR}/data/wash_prefs_level2.json
+         EXPECT_PREFS CurrentLevelCount=5
+         EXPECT_ANALYTICS initialize progression_start=5 progression_complete=5)
