@@ -18,6 +18,10 @@
 // step runs. Each later Update steps once with that frame's delta time. Hiding the object pauses
 // the steps; showing it again goes on from the stored previous positions.
 //
+// A step reads the points' transforms once into a working copy and writes them back once (a
+// transform write re-derives the point's world pose, which the passes would otherwise do
+// NumIteraion times per segment); what it computes is the same.
+//
 // Missing pieces do not crash: an empty entry of `points` (a destroyed point) is skipped and its
 // segments with it; a rope of fewer than two points has no segments and says so once.
 #pragma once
@@ -79,9 +83,27 @@ protected:
     void Update() override;
 
 private:
+    /// One point of the working copy of the chain.
+    struct Link {
+        Point* point = nullptr;  // nullptr: a destroyed point, skipped with its segments
+        engine::Vector3 position{0.0f};
+        engine::Vector3 direction{0.0f};
+        bool locked = true;
+        bool turned = false;  // `direction` holds a new up axis for the point
+    };
+
     engine::Routine DelaySimulation();
     void Init();
+    /// Reads the points into chain_; WriteBack hands the free points' positions and every new
+    /// up axis back to them.
+    void Gather();
+    void WriteBack();
+    /// One length constraint pass over chain_.
     void ConstraintPass();
+    /// Lenght() worked out from chain_.
+    float ChainLenght() const;
 
     bool CanSimulate_ = false;
+    // The working copy of the chain, kept from step to step to reuse its storage.
+    std::vector<Link> chain_;
 };
