@@ -220,7 +220,7 @@ int main(int argc, char** argv) {
             const int done = player->LevelsDone();
             if (done > reported) {
                 reported = done;
-                if (done == 1 || done == (levels + 1) / 2 || done == levels) rss.push_back(ResidentMb());
+                if (done == 1 || done == (levels + 1) / 2) rss.push_back(ResidentMb());
                 if (levels >= 10 && done % (levels / 10) == 0)
                     std::printf("levels %4d  game %8.0f s  wall %7.1f s  resident %7.1f MB\n", done,
                                 world.time().elapsed, wall(), ResidentMb());
@@ -229,6 +229,7 @@ int main(int argc, char** argv) {
         };
         player = std::make_unique<app::Autoplayer>(world, step, settings);
         const auto outcome = player->Run();
+        rss.push_back(ResidentMb());  // the last level is counted after its last frame
         engine::Time::SetTimeScale(1.0f);
         if (outcome != app::Autoplayer::Outcome::Done) {
             std::fprintf(stderr, "soak_game: %s\n", player->Failure().c_str());
@@ -239,7 +240,7 @@ int main(int argc, char** argv) {
                     player->LevelsDone(), wall(), world.time().elapsed,
                     static_cast<long long>(world.time().frameCount), hand.taps, hand.drags, hand.scaleChanges,
                     hand.replacements);
-        if (rss.size() == 3 || (levels < 3 && !rss.empty()))
+        if (rss.size() >= 2)
             std::printf("soak: resident memory after the first level %.1f MB, in the middle %.1f MB, at the end %.1f MB; "
                         "peak %.1f MB\n",
                         rss.front(), rss[rss.size() / 2], rss.back(), PeakResidentMb());
