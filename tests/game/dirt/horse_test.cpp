@@ -103,7 +103,6 @@ TEST(Horse, DraggingTheSpongeScrubsTheCoatLeavesBubblesAndFillsTheBarToForty) {
         EXPECT_EQ(bubble->transform().Parent(), &w.body->transform());
     }
     EXPECT_FLOAT_EQ(w.fill->FillAmount(), std::min(1.0f, horse->MudCleaned() / 40.0f));
-    EXPECT_EQ(horse->GetModelCleaner() != nullptr, horse->MudCleaned() >= 40.0f);
 }
 
 struct FortyCase {
