@@ -18,7 +18,8 @@
 #                 DATA_DIR, and the levels it loaded ("LevelManager: level N is entry I (ID)") must
 #                 begin with the list's entries in order and never follow themselves (optional)
 #   KILL_AFTER    seconds,...: before the runs above, one run per value killed with SIGKILL after
-#                 that long ("random" instead of a number: a random moment from 0.3 to 2.9 s), all
+#                 that long ("random" instead of a number: a random moment from 0.3 to 2.9 s;
+#                 "term-" before either: stopped with SIGTERM instead, a clean quit), all
 #                 on the same data directory; after each, prefs.json (if written) must be a JSON
 #                 object of integers, no "CurrentLevelCount" may have gone down, and the next run
 #                 must begin at the level after the stored count (optional; needs `timeout`)
@@ -124,6 +125,11 @@ if(KILL_AFTER)
   set(stored -1)
   set(kills 0)
   foreach(after ${KILL_AFTER})
+    set(signal KILL)
+    if(after MATCHES "^term-(.*)$")
+      set(signal TERM)
+      set(after "${CMAKE_MATCH_1}")
+    endif()
     if(after STREQUAL "random")
       string(RANDOM LENGTH 2 ALPHABET 0123456789 r)
       math(EXPR tenths "3 + (${r} * 26) / 99")
@@ -134,18 +140,26 @@ if(KILL_AFTER)
       set(after "${after}s")
     endif()
     log_size(offset)
-    set(command "${TIMEOUT}" -s KILL ${after} "${PROGRAM}" --headless --quiet --data-dir "${DATA_DIR}"
+    set(command "${TIMEOUT}" --preserve-status -s ${signal} ${after} "${PROGRAM}" --headless --quiet --data-dir "${DATA_DIR}"
                 --log "${DATA_DIR}/levels.log" ${KILL_ARGS})
     execute_process(COMMAND ${command} WORKING_DIRECTORY "${DATA_DIR}" RESULT_VARIABLE code
                     OUTPUT_VARIABLE out ERROR_VARIABLE err)
-    if(code STREQUAL "137" OR code MATCHES "killed")
+    if(signal STREQUAL "KILL" AND (code STREQUAL "137" OR code MATCHES "killed"))
       math(EXPR kills "${kills} + 1")
+    elseif(signal STREQUAL "TERM" AND code STREQUAL "0" AND "${out}${err}" MATCHES "stopped by a stop signal")
+      # A clean quit: the application-quit path writes the last level's index.
+      math(EXPR kills "${kills} + 1")
+      file(READ "${DATA_DIR}/prefs.json" prefs)
+      string(JSON last ERROR_VARIABLE missing GET "${prefs}" LastLevelIndex)
+      if(missing)
+        message(FATAL_ERROR "a run stopped by SIGTERM wrote no \"LastLevelIndex\": ${prefs}")
+      endif()
     elseif(NOT code STREQUAL "${EXPECTED}")
       message(FATAL_ERROR "a run to be killed after ${after} ended by itself with status ${code}: ${out}${err}")
     endif()
     first_level_after(${offset} began)
     read_stored_count(now)
-    message("killed after ${after} (status ${code}): began at level ${began}, stored count ${stored} -> ${now}")
+    message("${signal} after ${after} (status ${code}): began at level ${began}, stored count ${stored} -> ${now}")
     if(stored GREATER_EQUAL 0)
       math(EXPR expected_first "${stored} + 1")
       if(began AND NOT began EQUAL expected_first)

@@ -21,3 +21,8 @@ expect_exit(Autoplay.WithAScriptExitsTwo 2 "--headless --autoplay 1 --script x.t
 
 # The built-in player on small worlds of its own.
 stablehand_test(test_app_autoplay SOURCES autoplay_test.cpp DEPS stablehand_host test_support)
+
+# The same with runs stopped by SIGTERM (a clean quit through the application-quit path).
+scenario(Autoplay.StoppedRunsCarryOnAtTheStoredLevel ARGS --autoplay,1,--seed,4
+         KILL_AFTER term-random term-random term-random KILL_ARGS --autoplay,--seed,4
+         EXPECT_OUTPUT "autoplay: 1 level done")
