@@ -192,8 +192,8 @@ TEST_P(WashLevel, ThePlayViewReachesTheCoatAndTheJetLandsUnderTheTube) {
     // Rays from the camera through a grid over the screen: the dirt of every mask texel they
     // reach, against all the dirt there is.
     std::vector<bool> reached(static_cast<std::size_t>(mask.Width() * mask.Height()), false);
-    for (int y = 0; y < kHeight; y += 4) {
-        for (int x = 0; x < kWidth; x += 4) {
+    for (int y = 0; y < kHeight; y += 2) {
+        for (int x = 0; x < kWidth; x += 2) {
             engine::RaycastHit hit;
             if (!engine::Physics::Raycast(cam->ScreenPointToRay(Vector2(static_cast<float>(x), static_cast<float>(y))), hit,
                                           engine::Physics::kInfinity, cleanerData->LayerMask()))
@@ -233,7 +233,7 @@ TEST_P(WashLevel, ThePlayViewReachesTheCoatAndTheJetLandsUnderTheTube) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, WashLevel, ::testing::Values("levels/horse_1", "levels/horse_2"),
+INSTANTIATE_TEST_SUITE_P(Levels, WashLevel, ::testing::Values("levels/horse_1", "levels/horse_2", "levels/horse_3"),
                          [](const ::testing::TestParamInfo<const char*>& param) {
                              return std::string(param.param).substr(std::string("levels/").size());
                          });
