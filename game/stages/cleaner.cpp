@@ -1,5 +1,6 @@
 #include "game/stages/cleaner.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -7,7 +8,22 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/tween/kinds.h"
+#include "game/audio/random_sounds.h"
+#include "game/camera/camera_controller.h"
 #include "game/framework/level_manager.h"
+#include "game/framework/ui_manager.h"
+#include "game/ui/panel_play.h"
+
+namespace {
+
+// The praise texts' volume and times, and the bar's punch at the finish.
+constexpr float kPraiseVolume = 0.25f;
+constexpr float kHandOverPraiseSeconds = 1.5f;
+constexpr float kFinishPraiseSeconds = 1.0f;
+constexpr float kBarPunch = 0.25f;
+constexpr float kBarPunchSeconds = 1.0f;
+
+}  // namespace
 
 void Cleaner::Describe(engine::TypeInfo<Cleaner>& t) {
     t.Property("_layerMask", &Cleaner::SetLayerMaskBits);
@@ -39,10 +55,8 @@ void Cleaner::Update() {
     if (VictoryCondition(false) && IsPlayed()) {
         if (!victoryRoutine_.IsRunning()) {
             victoryRoutine_ = engine::StartRoutine(*this, Victory());
-        } else if (!warnedVictoryRunning_) {
-            warnedVictoryRunning_ = true;
-            engine::Log::Info(gameObject().Name() +
-                              ": the finish routine left Played set; it is not started again while it runs");
+        } else {
+            Warn("the finish routine left Played set; it is not started again while it runs");
         }
     }
     OnUpdate();
@@ -54,11 +68,7 @@ engine::Routine Cleaner::Victory() {
 
 engine::Vector3 Cleaner::RestingPosition(const engine::Vector3& fallback) {
     if (const engine::Transform* rest = _toolPosition.Get()) return rest->LocalPosition();
-    if (!warnedNoToolPosition_) {
-        warnedNoToolPosition_ = true;
-        engine::Log::Info(gameObject().Name() +
-                          ": _toolPosition is not set; the incoming tool rests where it is");
-    }
+    Warn("_toolPosition is not set; the incoming tool rests where it is");
     return fallback;
 }
 
@@ -66,11 +76,7 @@ void Cleaner::SwitchTools(IDraggable* old, IDraggable* to, engine::Action<> onSt
     if (_currentTool.Get() == to) return;
     engine::Transform* toTransform = to ? to->Transform() : nullptr;
     if (!toTransform || !toTransform->IsAlive()) {
-        if (!warnedNoTarget_) {
-            warnedNoTarget_ = true;
-            engine::Log::Info(gameObject().Name() +
-                              ": SwitchTools has no tool to hand over to; the current tool stays");
-        }
+        Warn("SwitchTools has no tool to hand over to; the current tool stays");
         return;
     }
     if (onStart) onStart();
@@ -111,4 +117,67 @@ void Cleaner::SwitchTools(IDraggable* old, IDraggable* to, engine::Action<> onSt
                     if (onEnd) onEnd();
                 });
         });
+}
+
+// --- what the stages share --------------------------------------------------------------------
+
+void Cleaner::Warn(const char* what) {
+    if (std::find(warned_.begin(), warned_.end(), what) != warned_.end()) return;
+    warned_.emplace_back(what);
+    engine::Log::Info(gameObject().Name() + ": " + what);
+}
+
+void Cleaner::ShowPraise(const char* praise, float seconds) {
+    if (PanelPlay* play = PanelPlay::Default()) play->ProgressText()->Show(praise, seconds, kPraiseVolume);
+}
+
+void Cleaner::RestartBar() {
+    if (PanelPlay* play = PanelPlay::Default())
+        if (engine::Image* bar = play->ProgressBar()->_bar.Get()) bar->SetFillAmount(0.0f);
+}
+
+void Cleaner::BeginHandOver(const char* praise) {
+    PanelPlay* play = PanelPlay::Default();
+    if (!play) return;
+    RestartBar();
+    play->DisableNext();
+    if (praise) ShowPraise(praise, kHandOverPraiseSeconds);
+}
+
+void Cleaner::FinishPraise(const char* praise) {
+    PanelPlay* play = PanelPlay::Default();
+    if (!play) return;
+    ShowPraise(praise, kFinishPraiseSeconds);
+    play->ProgressBar()->Scaling(kBarPunch, kBarPunchSeconds);
+}
+
+void Cleaner::OpenWinScreen(bool pathMove) {
+    if (UIManager* ui = UIManager::Default()) ui->SetCurState(UIManager::State::Win);
+    if (CameraController* camera = CameraController::Default()) camera->Camera(CameraState::Finish, pathMove);
+}
+
+void Cleaner::PlayFinishSounds() {
+    if (RandomSounds* sounds = RandomSounds::Default()) {
+        engine::StartRoutine(*this, sounds->Play(0, kFinishSoundDelay));
+    } else {
+        Warn("there is no RandomSounds in the scene; the finish plays no random sound");
+    }
+}
+
+engine::Routine Cleaner::CrossFadeAfter(engine::Ref<engine::Animation> animator,
+                                        std::shared_ptr<engine::AnimationClip> clip, float delay) {
+    co_await engine::WaitForSeconds(delay);
+    if (engine::Animation* horse = animator.Get(); horse && clip) horse->CrossFade(clip, kCrossFade);
+}
+
+engine::Routine Cleaner::CrossFadeLoop(engine::Ref<engine::Animation> animator,
+                                       std::vector<std::shared_ptr<engine::AnimationClip>> clips, float delay) {
+    if (clips.empty()) co_return;
+    std::size_t index = 0;
+    for (;;) {
+        const std::shared_ptr<engine::AnimationClip>& clip = clips[index];
+        if (engine::Animation* horse = animator.Get(); horse && clip) horse->CrossFade(clip, kCrossFade);
+        co_await engine::WaitForSeconds((clip ? clip->Length() : 0.0f) + delay);
+        index = (index + 1) % clips.size();
+    }
 }

@@ -13,11 +13,17 @@
 // of Victory() is started (its first segment runs at once and clears Played, so it starts once);
 // then OnUpdate() runs, in the victory frame too.
 // Without a LevelManager nothing counts as played.
+// The protected helpers are the steps every stage's hand-over and finish share (praise, progress
+// bar, win screen, random sounds, the horse's clips) and its once-per-message log line.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "engine/anim/animation.h"
+#include "engine/anim/animation_clip.h"
 #include "engine/assets/fields.h"
 #include "engine/core/event.h"
 #include "engine/core/object.h"
@@ -41,6 +47,12 @@ public:
     static constexpr float kLeaveDistance = 40.0f;
     /// Seconds of the incoming tool's last move onto the resting place.
     static constexpr float kSettleDuration = 0.25f;
+    /// Seconds from the victory to the win screen, in every stage's finish.
+    static constexpr float kWinDelay = 1.15f;
+    /// Seconds from the win screen to the finish's first random sound.
+    static constexpr float kFinishSoundDelay = 2.1f;
+    /// Cross-fade time of the horse's clips.
+    static constexpr float kCrossFade = 1.0f;
 
     /// Hands the pointer over from `old` to `to`: neither can be dragged during the move; `to` is
     /// activated, rises to the resting height (0.5 s), `old` leaves sideways (0.5 s delay, 0.75 s),
@@ -82,6 +94,32 @@ protected:
     void FixedUpdate() override;
     void Update() override;
 
+    // --- what the stages share ---
+    /// Logs "<object name>: <what>" the first time this stage meets that message.
+    void Warn(const char* what);
+    /// The start of a hand-over to the second tool: the progress bar restarts from empty, the
+    /// next button goes, and `praise` shows for 1.5 s (none when nullptr). Nothing without a
+    /// play screen.
+    static void BeginHandOver(const char* praise);
+    /// The finish's praise: `praise` shows for 1 s and the progress bar is punched.
+    static void FinishPraise(const char* praise);
+    /// `praise` shows on the play screen for `seconds`, at the praise volume.
+    static void ShowPraise(const char* praise, float seconds);
+    /// The play screen's progress bar restarts from empty.
+    static void RestartBar();
+    /// The win screen opens and the finish camera takes over (`pathMove`: along its path).
+    static void OpenWinScreen(bool pathMove);
+    /// The scene's random sounds start on this stage, the first after kFinishSoundDelay.
+    void PlayFinishSounds();
+    /// Waits `delay` s, then cross-fades `animator` to `clip` over kCrossFade s.
+    static engine::Routine CrossFadeAfter(engine::Ref<engine::Animation> animator,
+                                          std::shared_ptr<engine::AnimationClip> clip, float delay);
+    /// Forever: cross-fades `animator` to the next of `clips` over kCrossFade s and waits its
+    /// length plus `delay`, wrapping after the last clip. Ends at once on an empty list; a
+    /// missing animator or clip skips the cross-fade, not the wait.
+    static engine::Routine CrossFadeLoop(engine::Ref<engine::Animation> animator,
+                                         std::vector<std::shared_ptr<engine::AnimationClip>> clips, float delay);
+
     std::unique_ptr<DragController> _dragController;
     std::unique_ptr<FreeDragController> _freeDragController;
     DraggableRef _currentTool;
@@ -97,7 +135,5 @@ private:
     // The last finish routine: a stage whose Victory forgets to clear Played is not finished
     // again every frame while that routine still runs.
     engine::RoutineHandle victoryRoutine_;
-    bool warnedVictoryRunning_ = false;
-    bool warnedNoToolPosition_ = false;
-    bool warnedNoTarget_ = false;
+    std::vector<std::string> warned_;  // the messages of Warn already written
 };

@@ -1,18 +1,14 @@
 #include "game/stages/hoof_cleaner.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/tween/kinds.h"
 #include "engine/tween/material_tweens.h"
-#include "game/audio/random_sounds.h"
-#include "game/camera/camera_controller.h"
 #include "game/framework/level_manager.h"
-#include "game/framework/ui_manager.h"
-#include "game/ui/panel_play.h"
 
 namespace {
 
@@ -22,13 +18,8 @@ constexpr const char* kMaskOpacity = "_MaskOpacity";
 // How far (along its own right axis) and how long the grinder leaves at the finish.
 constexpr float kGrinderLeaveDistance = 5.0f;
 constexpr float kGrinderLeaveDuration = 1.0f;
-// The finish's material fades and the praise.
+// The finish's material fades.
 constexpr float kFinishFade = 1.0f;
-constexpr float kPraiseVolume = 0.25f;
-constexpr float kSwitchPraiseSeconds = 1.5f;
-constexpr float kFinishPraiseSeconds = 1.0f;
-constexpr float kBarPunch = 0.25f;
-constexpr float kBarPunchSeconds = 1.0f;
 
 }  // namespace
 
@@ -42,12 +33,6 @@ void HoofCleaner::Describe(engine::TypeInfo<HoofCleaner>& t) {
     t.Field("_startAnimation", &HoofCleaner::_startAnimation);
     t.Field("_finalAnimation", &HoofCleaner::_finalAnimation);
     t.Field("_delay", &HoofCleaner::_delay);
-}
-
-void HoofCleaner::Warn(const char* what) {
-    if (std::find(warned_.begin(), warned_.end(), what) != warned_.end()) return;
-    warned_.push_back(what);
-    engine::Log::Info(gameObject().Name() + ": " + what);
 }
 
 std::shared_ptr<engine::Material> HoofCleaner::DustMaterial() const {
@@ -126,13 +111,7 @@ void HoofCleaner::OnUpdate() {
         SwitchTools(spatula, grinder, switchStart_, {});
 }
 
-void HoofCleaner::OnSwitchStart() {
-    PanelPlay* play = PanelPlay::Default();
-    if (!play) return;
-    if (engine::Image* bar = play->ProgressBar()->_bar.Get()) bar->SetFillAmount(0.0f);
-    play->DisableNext();
-    if (_hoof && !_hoof->SkipMud()) play->ProgressText()->Show("AMAZING!", kSwitchPraiseSeconds, kPraiseVolume);
-}
+void HoofCleaner::OnSwitchStart() { BeginHandOver(_hoof && !_hoof->SkipMud() ? "AMAZING!" : nullptr); }
 
 bool HoofCleaner::VictoryCondition(bool) {
     const float dust = _hoof ? _hoof->DustCleaned() : 0.0f;
@@ -154,10 +133,7 @@ engine::Routine HoofCleaner::Victory() {
     const bool skipped = _hoof && _hoof->SkipDust();
     if (!skipped) {
         engine::tween::MaterialFloat(material, kSmoothness, 1.0f, kFinishFade);
-        if (PanelPlay* play = PanelPlay::Default()) {
-            play->ProgressText()->Show("BRILLIANT!", kFinishPraiseSeconds, kPraiseVolume);
-            play->ProgressBar()->Scaling(kBarPunch, kBarPunchSeconds);
-        }
+        FinishPraise("BRILLIANT!");
     }
     engine::tween::MaterialFloat(material, kMaskOpacity, 0.0f, kFinishFade);
 
@@ -172,35 +148,22 @@ engine::Routine HoofCleaner::Victory() {
 
     co_await engine::WaitForSeconds(kWinDelay);
 
-    if (UIManager* ui = UIManager::Default()) ui->SetCurState(UIManager::State::Win);
-    if (CameraController* camera = CameraController::Default()) camera->Camera(CameraState::Finish, true);
+    OpenWinScreen(true);
     if (_finalAnimation.size() >= 2) {
         engine::StartRoutine(*this, HorseAnimation(_finalAnimation[0], 0.0f));
         engine::StartRoutine(*this, HorseAnimation(_finalAnimation[1], kSecondClipDelay));
     } else {
         Warn("the hoof stage has fewer than two _finalAnimation clips; the horse does not play its finish");
     }
-    if (RandomSounds* sounds = RandomSounds::Default()) {
-        engine::StartRoutine(*this, sounds->Play(0, kSecondClipDelay));
-    } else {
-        Warn("there is no RandomSounds in the scene; the finish plays no random sound");
-    }
+    PlayFinishSounds();
 }
 
 engine::Routine HoofCleaner::HorseAnimation(std::shared_ptr<engine::AnimationClip> clip, float delay) {
-    co_await engine::WaitForSeconds(delay);
-    if (engine::Animation* horse = _horseAnimator.Get(); horse && clip) horse->CrossFade(clip, kCrossFade);
+    return CrossFadeAfter(_horseAnimator, std::move(clip), delay);
 }
 
 engine::Routine HoofCleaner::HorseAnimation(std::vector<std::shared_ptr<engine::AnimationClip>> clips, float delay,
                                             float startDelay) {
     co_await engine::WaitForSeconds(startDelay);
-    if (clips.empty()) co_return;
-    std::size_t index = 0;
-    for (;;) {
-        const std::shared_ptr<engine::AnimationClip>& clip = clips[index];
-        if (engine::Animation* horse = _horseAnimator.Get(); horse && clip) horse->CrossFade(clip, kCrossFade);
-        co_await engine::WaitForSeconds((clip ? clip->Length() : 0.0f) + delay);
-        index = (index + 1) % clips.size();
-    }
+    co_await CrossFadeLoop(_horseAnimator, std::move(clips), delay);
 }

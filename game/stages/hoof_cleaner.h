@@ -43,12 +43,8 @@
 
 class HoofCleaner : public Cleaner {
 public:
-    /// Seconds from the victory to the win screen.
-    static constexpr float kWinDelay = 1.15f;
-    /// Seconds from the win screen to the second finish clip and the first random sound.
-    static constexpr float kSecondClipDelay = 2.1f;
-    /// Cross-fade time of the finish clips.
-    static constexpr float kCrossFade = 1.0f;
+    /// Seconds from the win screen to the second finish clip (the first random sound comes with it).
+    static constexpr float kSecondClipDelay = kFinishSoundDelay;
 
     void StartCleaning() override;
 
@@ -82,7 +78,6 @@ private:
     void OnSwitchStart();
     /// The dust material (entry 0 of the dust layer's materials), or nullptr.
     std::shared_ptr<engine::Material> DustMaterial() const;
-    void Warn(const char* what);
 
     std::shared_ptr<HoofCleanerData> _data;
     engine::Ref<Spatula> _spatula;
@@ -97,5 +92,4 @@ private:
     std::unique_ptr<Hoof> _hoof;
 
     engine::Action<> switchStart_;
-    std::vector<const char*> warned_;  // the messages of Warn already written
 };

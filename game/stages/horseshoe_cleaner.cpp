@@ -1,24 +1,18 @@
 #include "game/stages/horseshoe_cleaner.h"
 
-#include <algorithm>
 #include <string>
+#include <utility>
 
 #include "engine/core/game_object.h"
-#include "engine/core/log.h"
 #include "engine/routine/delayed_call.h"
 #include "engine/tween/kinds.h"
-#include "game/audio/random_sounds.h"
 #include "game/camera/camera_controller.h"
 #include "game/framework/level_manager.h"
-#include "game/framework/ui_manager.h"
-#include "game/ui/panel_play.h"
 
 namespace {
 
-constexpr float kPraiseSeconds = 1.0f;
-constexpr float kPraiseVolume = 0.25f;
-constexpr float kBarPunch = 0.25f;
-constexpr float kBarPunchSeconds = 1.0f;
+// How long the praise shows when the hammer comes in.
+constexpr float kHammerPraiseSeconds = 1.0f;
 
 }  // namespace
 
@@ -32,12 +26,6 @@ void HorseshoeCleaner::Describe(engine::TypeInfo<HorseshoeCleaner>& t) {
     t.Field("_startAnimation", &HorseshoeCleaner::_startAnimation);
     t.Field("_finalAnimation", &HorseshoeCleaner::_finalAnimation);
     t.Field("_delay", &HorseshoeCleaner::_delay);
-}
-
-void HorseshoeCleaner::Warn(const char* what) {
-    if (std::find(warned_.begin(), warned_.end(), what) != warned_.end()) return;
-    warned_.push_back(what);
-    engine::Log::Info(gameObject().Name() + ": " + what);
 }
 
 // --- creation ----------------------------------------------------------------------------------
@@ -110,15 +98,14 @@ void HorseshoeCleaner::ActivateHammer() {
     hammer->gameObject().SetActive(true);
     if (CameraController* camera = CameraController::Default())
         camera->ChangeFollowOffset(CameraState::Play, kNailingOffset, kOffsetMove, 0.0f);
-    if (PanelPlay* play = PanelPlay::Default()) play->ProgressText()->Show("BRILLIANT!", kPraiseSeconds, kPraiseVolume);
+    ShowPraise("BRILLIANT!", kHammerPraiseSeconds);
     // The rest resumes on the main thread a second later, through a delayed call owned by this
     // stage: if the stage (and its level) is gone by then, nothing runs.
     hammerEntrance_ = engine::InvokeRealtime(*this, kHammerDelay, [this] { HammerReady(); });
 }
 
 void HorseshoeCleaner::HammerReady() {
-    if (PanelPlay* play = PanelPlay::Default())
-        if (engine::Image* fill = play->ProgressBar()->_bar.Get()) fill->SetFillAmount(0.0f);
+    RestartBar();
     if (Horseshoe* shoe = _horseshoe.Get()) {
         engine::Transform& t = shoe->transform();
         const engine::Ref<engine::Transform> shoeTransform(&t);
@@ -151,41 +138,25 @@ engine::Routine HorseshoeCleaner::Victory() {
             if (engine::GameObject* go = object.Get()) go->SetActive(false);
         });
     }
-    if (PanelPlay* play = PanelPlay::Default()) {
-        play->ProgressText()->Show("BRILLIANT!", kPraiseSeconds, kPraiseVolume);
-        play->ProgressBar()->Scaling(kBarPunch, kBarPunchSeconds);
-    }
+    FinishPraise("BRILLIANT!");
 
     co_await engine::WaitForSeconds(kWinDelay);
 
-    if (UIManager* ui = UIManager::Default()) ui->SetCurState(UIManager::State::Win);
-    if (CameraController* camera = CameraController::Default()) camera->Camera(CameraState::Finish, true);
+    OpenWinScreen(true);
     if (_finalAnimation.size() >= 2) {
         engine::StartRoutine(*this, HorseAnimation(_finalAnimation[1], kSecondClipDelay));
     } else {
         Warn("the shoeing stage has fewer than two _finalAnimation clips; the horse does not play its finish");
     }
-    if (RandomSounds* sounds = RandomSounds::Default()) {
-        engine::StartRoutine(*this, sounds->Play(0, kSecondClipDelay));
-    } else {
-        Warn("there is no RandomSounds in the scene; the finish plays no random sound");
-    }
+    PlayFinishSounds();
 }
 
 engine::Routine HorseshoeCleaner::HorseAnimation(std::shared_ptr<engine::AnimationClip> clip, float delay) {
-    co_await engine::WaitForSeconds(delay);
-    if (engine::Animation* horse = _horseAnimator.Get(); horse && clip) horse->CrossFade(clip, kCrossFade);
+    return CrossFadeAfter(_horseAnimator, std::move(clip), delay);
 }
 
 engine::Routine HorseshoeCleaner::HorseAnimation(std::vector<std::shared_ptr<engine::AnimationClip>> clips,
                                                  float delay, float startDelay) {
     co_await engine::WaitForSeconds(startDelay);
-    if (clips.empty()) co_return;
-    std::size_t index = 0;
-    for (;;) {
-        const std::shared_ptr<engine::AnimationClip>& clip = clips[index];
-        if (engine::Animation* horse = _horseAnimator.Get(); horse && clip) horse->CrossFade(clip, kCrossFade);
-        co_await engine::WaitForSeconds((clip ? clip->Length() : 0.0f) + delay);
-        index = (index + 1) % clips.size();
-    }
+    co_await CrossFadeLoop(_horseAnimator, std::move(clips), delay);
 }

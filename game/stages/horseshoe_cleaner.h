@@ -56,14 +56,12 @@ public:
     static constexpr float kOffsetMove = 2.0f;
     static constexpr float kHammerDelay = 1.0f;
     static constexpr float kShoeHold = 2.0f;
-    /// The finish: the hammer's slide (local x) and its time, the wait for the win screen, and
-    /// the wait for the second clip and the random sound.
+    /// The finish: the hammer's slide (local x) and its time, and the wait from the win screen
+    /// to the second clip (the random sound comes with it; the wait for the win screen is
+    /// Cleaner::kWinDelay).
     static constexpr float kHammerLeave = 10.0f;
     static constexpr float kHammerLeaveSeconds = 1.0f;
-    static constexpr float kWinDelay = 1.15f;
-    static constexpr float kSecondClipDelay = 2.1f;
-    /// Cross-fade time of the horse's clips.
-    static constexpr float kCrossFade = 1.0f;
+    static constexpr float kSecondClipDelay = kFinishSoundDelay;
 
     void StartCleaning() override;
 
@@ -98,7 +96,6 @@ private:
     /// Waits `startDelay` s, then forever: cross-fade to the next clip, wait its length + `delay`.
     engine::Routine HorseAnimation(std::vector<std::shared_ptr<engine::AnimationClip>> clips, float delay,
                                    float startDelay);
-    void Warn(const char* what);
 
     std::shared_ptr<HorseshoeCleanerData> _data;
     engine::Ref<Horseshoe> _horseshoe;
@@ -112,5 +109,4 @@ private:
     std::unique_ptr<Hoof> _hoof;
 
     engine::RoutineHandle hammerEntrance_;
-    std::vector<const char*> warned_;  // the messages of Warn already written
 };
