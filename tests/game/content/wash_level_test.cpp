@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "content_fixture.h"
+#include "engine/anim/animation.h"
+#include "engine/anim/animation_clip.h"
 #include "engine/assets/template.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
@@ -230,6 +232,27 @@ TEST_P(WashLevel, ThePlayViewReachesTheCoatAndTheJetLandsUnderTheTube) {
         const Vector3 onScreen = cam->WorldToScreenPoint(point);
         EXPECT_NEAR(onScreen.x, screen.x, 12.0f) << "tube at " << screen.x << ", " << screen.y;
         EXPECT_NEAR(onScreen.y, screen.y, 12.0f) << "tube at " << screen.x << ", " << screen.y;
+    }
+}
+
+// Every curve of the idle and finish clips (all on the horse's player) drives a part the rig has (a wrong path would animate
+// nothing, silently) and ends where it began, so the cross-fades from clip to clip start from the
+// horse at rest.
+TEST_P(WashLevel, ItsClipsMoveTheRigsPartsAndEndAtRest) {
+    if (!Build()) GTEST_SKIP() << "no real content";
+    engine::Animation* player = stage->HorseAnimator();
+    ASSERT_NE(player, nullptr);
+    const engine::Transform& rig = player->transform();
+    ASSERT_EQ(player->ClipCount(), 5) << "three idle clips and two finish clips";
+    for (const engine::Animation::Entry& entry : player->Clips()) {
+        const auto& clip = entry.clip;
+        ASSERT_TRUE(clip);
+        ASSERT_FALSE(clip->Bindings().empty()) << clip->Name();
+        for (const engine::CurveBinding& b : clip->Bindings()) {
+            EXPECT_NE(rig.Find(b.path), nullptr) << clip->Name() << ": no part " << b.path;
+            EXPECT_NEAR(b.curve.Evaluate(0.0f), b.curve.Evaluate(clip->Length()), 1e-3f)
+                << clip->Name() << ": " << b.path << " " << b.property;
+        }
     }
 }
 
