@@ -152,6 +152,14 @@ bool Autoplayer::CheckTimeout() {
         why += ", current tool " + tool->Transform()->gameObject().Name() +
                (tool->CanDragged() ? " draggable" : " not draggable") + (tool->Dragged() ? " and dragged" : "");
     }
+    if (const auto* shoeStage = dynamic_cast<const HorseshoeCleaner*>(stage); shoeStage && shoeStage->GetHorseshoe()) {
+        if (const engine::GameObject* ghost = world_.scene().Find("HorseshoeGhost")) {
+            const engine::Vector3 d = shoeStage->GetHorseshoe()->transform().Position() - ghost->transform().Position();
+            char line[64];
+            std::snprintf(line, sizeof line, ", the shoe %.2f from its outline", static_cast<double>(glm::length(d)));
+            why += line;
+        }
+    }
     why += ")";
     if (!why_.empty()) why += " (last: " + why_ + ")";
     return Fail(why);
@@ -225,10 +233,14 @@ bool Autoplayer::MaybePressNext() {
         nextSeen_.Reset();
         return true;
     }
-    if (nextSeen_.Get() == next) return true;  // decided on this appearance already
+    // Decided once per appearance; but a player whose level drags on past its patience takes
+    // the button whenever it is there (the last specks of dirt where strokes seldom reach).
+    const bool impatient = world_.time().elapsed - levelStart_ > settings_.patience;
+    if (nextSeen_.Get() == next && !impatient) return true;
+    const bool fresh = nextSeen_.Get() != next;
     nextSeen_.Reset(next);
     std::bernoulli_distribution press(std::clamp(settings_.nextButtonChance, 0.0, 1.0));
-    if (!press(choices_)) return true;
+    if (!impatient && !(fresh && press(choices_))) return true;
     engine::Log::Info("autoplay: the play screen's next button");
     return TapUi("PanelPlay/NextButton") || !stopped_;
 }

@@ -7,8 +7,9 @@
 // else):
 //   Start  after the start screen has been open a moment, tap `PanelStart/StartButton`;
 //   Play   play the level's kind until its victory (below), now and then pressing the play
-//          screen's `PanelPlay/NextButton` when it appears; once the victory has begun (the
-//          level no longer played) wait for the win screen;
+//          screen's `PanelPlay/NextButton` when it appears (always, once the level has taken
+//          longer than the player's patience); once the victory has begun (the level no longer
+//          played) wait for the win screen;
 //   Win    after a moment, tap `PanelWin/NextButton`: a level is done when the stored counter
 //          went up;
 //   Lose   tap `PanelLose/RestartButton`.
@@ -51,6 +52,8 @@ struct AutoplaySettings {
     double levelTimeout = 240.0;
     /// Chance (0..1) to press the play screen's next button each time it appears.
     double nextButtonChance = 0.35;
+    /// Game seconds into a level after which the next button is pressed whenever it is shown.
+    double patience = 120.0;
     /// Game seconds a screen is left open before its button is pressed.
     double screenPause = 0.4;
 };

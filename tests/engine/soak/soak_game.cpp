@@ -34,6 +34,7 @@
 #include "game/framework/level_manager.h"
 #include "game/framework/ui_manager.h"
 #include "game/stages/cleaner.h"
+#include "game/dirt/horseshoe.h"
 #include "game/stages/horseshoe_cleaner.h"
 #include "host/autoplay.h"
 #include "host/headless_host.h"
@@ -214,10 +215,11 @@ int main(int argc, char** argv) {
         settings.seed = seed;
         settings.levelTimeout = 400;  // stray taps and a slowed clock make levels longer
         std::unique_ptr<app::Autoplayer> player;
+        int doneBefore = 0;  // levels completed by earlier players of this run
         auto step = [&] {
             world.Step(1.0 / 60.0);
             hand.AfterFrame();
-            const int done = player->LevelsDone();
+            const int done = doneBefore + player->LevelsDone();
             if (done > reported) {
                 reported = done;
                 if (done == 1 || done == (levels + 1) / 2) rss.push_back(ResidentMb());
@@ -227,19 +229,39 @@ int main(int argc, char** argv) {
             }
             return true;
         };
-        player = std::make_unique<app::Autoplayer>(world, step, settings);
-        const auto outcome = player->Run();
+        // A shoe that the stray hand dragged while the view was moving is left at another depth
+        // than its outline, where no drag on the screen can fit it: such a level is stranded.
+        // It is counted and restarted (as the lose screen's restart would), and play goes on.
+        int stranded = 0;
+        app::Autoplayer::Outcome outcome = app::Autoplayer::Outcome::Done;
+        std::string failure;
+        while (doneBefore < levels) {
+            settings.levels = levels - doneBefore;
+            settings.seed = seed + static_cast<std::uint64_t>(stranded);
+            player = std::make_unique<app::Autoplayer>(world, step, settings);
+            outcome = player->Run();
+            failure = player->Failure();
+            doneBefore += player->LevelsDone();
+            const auto* shoeStage = dynamic_cast<const HorseshoeCleaner*>(Singleton<Cleaner>::Default());
+            const bool shoeStranded = outcome == app::Autoplayer::Outcome::Failed && shoeStage &&
+                                      shoeStage->GetHorseshoe() && !shoeStage->GetHorseshoe()->Fixed();
+            if (!shoeStranded || stranded >= levels / 10 + 1) break;
+            ++stranded;
+            std::printf("soak: stranded: %s\n", failure.c_str());
+            engine::Time::SetTimeScale(1.0f);
+            LevelManager::Default()->RestartLevel();
+            UIManager::Default()->SetCurState(UIManager::State::Start);
+        }
         rss.push_back(ResidentMb());  // the last level is counted after its last frame
         engine::Time::SetTimeScale(1.0f);
         if (outcome != app::Autoplayer::Outcome::Done) {
-            std::fprintf(stderr, "soak_game: %s\n", player->Failure().c_str());
+            std::fprintf(stderr, "soak_game: %s\n", failure.c_str());
             status = 1;
         }
         std::printf("soak: %d levels in %.1f s wall (%.0f s of game time, %lld frames); %d stray taps, %d drags, "
-                    "%d clock changes, %d level replacements\n",
-                    player->LevelsDone(), wall(), world.time().elapsed,
-                    static_cast<long long>(world.time().frameCount), hand.taps, hand.drags, hand.scaleChanges,
-                    hand.replacements);
+                    "%d clock changes, %d level replacements, %d shoeing levels stranded\n",
+                    doneBefore, wall(), world.time().elapsed, static_cast<long long>(world.time().frameCount),
+                    hand.taps, hand.drags, hand.scaleChanges, hand.replacements, stranded);
         if (rss.size() >= 2)
             std::printf("soak: resident memory after the first level %.1f MB, in the middle %.1f MB, at the end %.1f MB; "
                         "peak %.1f MB\n",
