@@ -14,38 +14,20 @@
 // draggable, and the hammer has the data's settings).
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
+#include <utility>
 
 #include "engine/anim/animation.h"
-#include "engine/assets/asset_database.h"
-#include "engine/audio/audio_system.h"
-#include "engine/audio/null_audio_device.h"
-#include "engine/content/engine_types.h"
 #include "engine/core/behaviour.h"
-#include "engine/core/game_object.h"
-#include "engine/core/scene.h"
-#include "engine/platform/input.h"
-#include "engine/render/camera.h"
-#include "engine/ui/button.h"
-#include "engine/ui/image.h"
-#include "engine/ui/text.h"
 #include "engine/vcam/virtual_camera.h"
 #include "game/dirt/horseshoe.h"
 #include "game/framework/level_manager.h"
 #include "game/framework/ui_manager.h"
-#include "game/game_types.h"
 #include "game/stages/horseshoe_cleaner.h"
 #include "game/tools/hammer.h"
-#include "game/ui/panel_play.h"
-#include "game/ui/panel_start.h"
-#include "support/test_world.h"
+#include "support/stage_fixture.h"
 
 namespace shoe_test {
 
@@ -67,11 +49,9 @@ struct ShoeOptions {
     float slideRatio = 0;  // MainData's slide ratios, both axes
 };
 
-class ShoeWorld {
+class ShoeWorld : public stage_test::StageWorld {
 public:
     explicit ShoeWorld(const ShoeOptions& o = {}) : options(o) {
-        audio = &tw.world().Service<engine::AudioSystem>().SetDevice(std::make_unique<engine::RecordingAudioDevice>());
-        root_ = std::filesystem::path(tw.dataDir()) / "content";
         const std::string slide = std::to_string(o.slideRatio);
         Write("data/main.json", R"({"type": "MainData", "_readinessOfMud": 50, "_readinessOfDust": 50,
             "_slideRatioX": )" + slide + R"(, "_slideRatioY": )" + slide + R"(, "_brushSize": 8, "_hammerHaptic": 4})");
@@ -83,27 +63,22 @@ public:
             "curves": [{"property": "localScale.x", "keys": [{"time": 0, "value": 1}, {"time": 1, "value": 1.1}]}]})";
         for (const char* name : {"lift", "shake", "nod"}) Write(std::string("clips/") + name + ".json", clip);
         Write("levels/shoe.json", Level());
-        Write("scenes/shoe.json", Scene());
-
-        auto& db = tw.world().Service<engine::AssetDatabase>();
-        db.SetContentRoot(root_.string());
-        engine::RegisterEngineContentTypes(db);
-        RegisterGameTypes(db);
-        auto built = db.LoadScene("scenes/shoe");
-        EXPECT_TRUE(built.Ok()) << built.ErrorText();
+        stage_test::MainSceneOptions scene;
+        scene.level = "levels/shoe";
+        scene.touchOnCanvas = true;
+        scene.laidOut = true;
+        scene.playCamera = R"({"type": "VirtualCamera", "body": "followOffset", "followOffset": [0, 1, -5]})";
+        Write("scenes/shoe.json", stage_test::MainScene(scene));
+        Load("scenes/shoe");
 
         stage = dynamic_cast<HorseshoeCleaner*>(Singleton<Cleaner>::Default());
-        shoe = Component<Horseshoe>("Horseshoe");
-        hammer = Component<Hammer>("Hammer");
-        ghost = Find("HorseshoeGhost") ? &Find("HorseshoeGhost")->transform() : nullptr;
-        hoof = Find("Hoof") ? &Find("Hoof")->transform() : nullptr;
-        horse = Component<engine::Animation>("Horse");
-        start = Component<PanelStart>("Canvas/PanelStart");
-        play = PanelPlay::Default();
-        fill = Component<engine::Image>("Canvas/PanelPlay/ProgressBar/Fill");
-        praise = Component<engine::Text>("Canvas/PanelPlay/ProgressText");
-        playCam = Component<engine::VirtualCamera>("CameraRig/PlayCam");
-        finishCam = Component<engine::VirtualCamera>("CameraRig/FinishCam");
+        shoe = Component<Horseshoe>("Horseshoe", true);
+        hammer = Component<Hammer>("Hammer", true);
+        ghost = TransformOf("HorseshoeGhost");
+        hoof = TransformOf("Hoof");
+        horse = Component<engine::Animation>("Horse", true);
+        playCam = Component<engine::VirtualCamera>("CameraRig/PlayCam", true);
+        finishCam = Component<engine::VirtualCamera>("CameraRig/FinishCam", true);
         if (!o.stage) hammer->SetSettings(Data()->HammerSettings());
     }
 
@@ -112,22 +87,8 @@ public:
         return data.Ok() ? data.Value() : nullptr;
     }
 
-    /// The first object, depth first, inactive ones included, whose own name and nearest
-    /// ancestors' names end `path`.
-    engine::GameObject* Find(const std::string& path) {
-        for (engine::GameObject* go : tw.scene().Roots())
-            if (engine::GameObject* hit = FindBelow(*go, path)) return hit;
-        return nullptr;
-    }
-    template <class T>
-    T* Component(const std::string& path) {
-        engine::GameObject* go = Find(path);
-        return go ? go->GetComponent<T>() : nullptr;
-    }
     engine::Transform* Nail(int i) { return shoe->Nails()[static_cast<std::size_t>(i)].Get(); }
 
-    // --- pointer (screen pixels; the screen is 720 x 1280) ---
-    engine::InputService& Input() { return tw.world().Service<engine::InputService>(); }
     /// A press and a release, one frame each.
     void Tap(float x = 360, float y = 640) {
         Input().PointerDown({x, y});
@@ -162,46 +123,17 @@ public:
     }
 
     ShoeOptions options;
-    engine::testing::TestWorld tw;
-    engine::RecordingAudioDevice* audio = nullptr;
     HorseshoeCleaner* stage = nullptr;
     Horseshoe* shoe = nullptr;
     Hammer* hammer = nullptr;
     engine::Transform* ghost = nullptr;
     engine::Transform* hoof = nullptr;
     engine::Animation* horse = nullptr;
-    PanelStart* start = nullptr;
-    PanelPlay* play = nullptr;
-    engine::Image* fill = nullptr;
-    engine::Text* praise = nullptr;
     engine::VirtualCamera* playCam = nullptr;
     engine::VirtualCamera* finishCam = nullptr;
     FrameDriver* driver = nullptr;
 
 private:
-    static bool Ends(const engine::GameObject& go, const std::string& path) {
-        std::string rest = path;
-        for (const engine::Transform* t = &go.transform(); t; t = t->Parent()) {
-            const std::size_t slash = rest.rfind('/');
-            const std::string last = slash == std::string::npos ? rest : rest.substr(slash + 1);
-            if (last != t->gameObject().Name()) return false;
-            if (slash == std::string::npos) return true;
-            rest = rest.substr(0, slash);
-        }
-        return false;
-    }
-    static engine::GameObject* FindBelow(engine::GameObject& go, const std::string& path) {
-        if (Ends(go, path)) return &go;
-        for (engine::Transform* child : go.transform().Children())
-            if (engine::GameObject* hit = FindBelow(child->gameObject(), path)) return hit;
-        return nullptr;
-    }
-    void Write(const std::string& id, const std::string& text) {
-        const auto path = root_ / id;
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path) << text;
-    }
-
     std::string Level() const {
         std::string nails, nailRefs;
         for (int i = 0; i < options.nails; ++i) {
@@ -228,61 +160,6 @@ private:
      "components": [{"type": "Horseshoe", "_nails": [)" + nailRefs + R"(]}], "children": [)" + nails + R"(]},
     {"name": "Hammer", "transform": {"position": [3, -3, 0]}, "components": [{"type": "Hammer"}]}]})";
     }
-
-    /// A rect transform of `w` x `h` pixels centred on (x, y) from the bottom-left.
-    static std::string Rect(int x, int y, int w, int h) {
-        return R"({"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "anchoredPosition": [)" +
-               std::to_string(x) + ", " + std::to_string(y) + R"(], "sizeDelta": [)" + std::to_string(w) + ", " +
-               std::to_string(h) + "]}";
-    }
-
-    static std::string Scene() {
-        return R"({"type": "Scene", "roots": [
-  {"name": "Initializer", "components": [{"type": "ScriptableInitializer", "_data": ["data/main"]}]},
-  {"name": "Main Camera", "transform": {"position": [0, 0, -10]},
-   "components": [{"type": "Camera", "isMain": true, "fieldOfView": 40}]},
-  {"name": "CameraRig", "components": [{"type": "CameraController", "_startCamera": "CameraRig/StartCam",
-                                        "_playCamera": "CameraRig/PlayCam", "_finishCamera": "CameraRig/FinishCam"}],
-   "children": [{"name": "StartCam", "components": [{"type": "VirtualCamera"}]},
-                {"name": "PlayCam", "components": [{"type": "VirtualCamera", "body": "followOffset",
-                                                    "followOffset": [0, 1, -5]}]},
-                {"name": "FinishCam", "components": [{"type": "VirtualCamera"}]}]},
-  {"name": "Sounds", "components": [{"type": "AudioSource"},
-     {"type": "RandomSounds", "_clips": [{"type": "Sound", "name": "neigh", "length": 0.5, "sampleRate": 1000}],
-      "_minDelay": 100, "_maxDelay": 100}]},
-  {"name": "UIManager", "components": [{"type": "UIManager", "PanelStart": "Canvas/PanelStart",
-      "PanelPlay": "Canvas/PanelPlay", "PanelLose": "Canvas/PanelLose", "PanelWin": "Canvas/PanelWin"}]},
-  {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
-    {"name": "Touch", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
-                                     {"type": "Image", "color": [0, 0, 0, 0]}, {"type": "TouchManager"}]},
-    {"name": "PanelStart", "components": [{"type": "Panel"},
-       {"type": "PanelStart", "_levelText": "Canvas/PanelStart/LevelText", "_startButton": "Canvas/PanelStart/StartButton"}],
-     "children": [{"name": "LevelText", "components": [{"type": "Text", "raycastTarget": false}]},
-                  {"name": "StartButton", "components": [)" + Rect(360, 200, 200, 100) + R"(,
-                      {"type": "Image"}, {"type": "Button"}]}]},
-    {"name": "PanelPlay", "components": [{"type": "Panel"},
-       {"type": "PanelPlay", "_panel": "Canvas/PanelPlay", "_next": "Canvas/PanelPlay/NextButton",
-        "_bar": "Canvas/PanelPlay/ProgressBar/Fill", "_text": "Canvas/PanelPlay/ProgressText"}],
-     "children": [{"name": "ProgressBar", "components": [{"type": "Image", "raycastTarget": false}],
-                   "children": [{"name": "Fill", "components": [{"type": "Image", "raycastTarget": false}]}]},
-                  {"name": "ProgressText", "components": [{"type": "Text", "raycastTarget": false}]},
-                  {"name": "NextButton", "components": [)" + Rect(660, 60, 100, 100) + R"(,
-                      {"type": "Image"}, {"type": "Button"}]}]},
-    {"name": "PanelWin", "components": [{"type": "Panel"},
-       {"type": "PanelWin", "_levelText": "Canvas/PanelWin/LevelText", "_nextButton": "Canvas/PanelWin/NextButton"}],
-     "children": [{"name": "LevelText", "components": [{"type": "Text", "raycastTarget": false}]},
-                  {"name": "NextButton", "components": [)" + Rect(360, 200, 200, 100) + R"(,
-                      {"type": "Image"}, {"type": "Button"}]}]},
-    {"name": "PanelLose", "components": [{"type": "Panel"},
-       {"type": "PanelLose", "_levelText": "Canvas/PanelLose/LevelText", "_restartButton": "Canvas/PanelLose/RestartButton"}],
-     "children": [{"name": "LevelText", "components": [{"type": "Text", "raycastTarget": false}]},
-                  {"name": "RestartButton", "components": [)" + Rect(360, 200, 200, 100) + R"(,
-                      {"type": "Image"}, {"type": "Button"}]}]}]},
-  {"name": "LevelManager", "components": [{"type": "LevelManager", "Levels": [{"LevelPrefab": "levels/shoe"}]}]}
-]})";
-    }
-
-    std::filesystem::path root_;
 };
 
 }  // namespace shoe_test
