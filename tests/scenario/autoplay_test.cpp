@@ -16,15 +16,7 @@ using hoof_test::HoofWorld;
 using hoof_test::Options;
 using Outcome = app::Autoplayer::Outcome;
 
-Options Level() {
-    Options o;
-    o.lumps = 14;
-    o.dustThreshold = 8;
-    o.maxCleaningForce = 60;
-    o.minCleaningForce = 10;
-    o.grinderForce = 80;
-    return o;
-}
+Options Level() { return hoof_test::Playable(); }
 
 template <class World, class WorldOptions = Options>
 struct PlayedOn {

@@ -15,7 +15,7 @@
 #include "game/tools/touch_manager.h"
 #include "host/drag_object.h"
 #include "host/script.h"
-#include "host/script_runner.h"
+#include "scenario/scripted_world.h"
 
 namespace {
 
@@ -26,30 +26,9 @@ using shoe_test::ShoeWorld;
 using State = UIManager::State;
 using Outcome = app::ScriptRunner::Outcome;
 
-struct ScriptedShoe {
-    explicit ScriptedShoe(const ShoeOptions& o) : w(o) {
-        w.tw.Step();
-        runner = std::make_unique<app::ScriptRunner>(
-            w.tw.world(), w.tw.log(),
-            [this] {
-                w.tw.Step();
-                return true;
-            },
-            1.0 / 60.0);
-    }
-    Outcome Run(const std::string& text) {
-        auto parsed = app::ParseScript(text, "drag.txt");
-        EXPECT_EQ(parsed.error, "");
-        return runner->Run(parsed.script);
-    }
-    double Elapsed() { return w.tw.world().time().elapsed; }
-    Vector2 ScreenOf(const Vector3& p) {
-        const Vector3 s = engine::Camera::Main()->WorldToScreenPoint(p);
-        return {s.x, s.y};
-    }
-
-    ShoeWorld w;
-    std::unique_ptr<app::ScriptRunner> runner;
+struct ScriptedShoe : scenario_test::Scripted<ShoeWorld> {
+    explicit ScriptedShoe(const ShoeOptions& o) : Scripted(o, "drag.txt") {}
+    static Vector2 ScreenOf(const Vector3& p) { return ShoeWorld::ScreenOf(p); }
 };
 
 ShoeOptions Loose(float slideRatio) {
@@ -62,17 +41,8 @@ ShoeOptions Loose(float slideRatio) {
 struct Driven {
     // Drives the shoe from the pointer in every physics step, as a stage does.
     explicit Driven(ScriptedShoe& s) {
-        auto* driver = s.w.tw.scene().CreateGameObject("Detector")->AddComponent<Detector>();
-        driver->shoe = s.w.shoe;
+        s.w.tw.scene().CreateGameObject("Detector")->AddComponent<stage_test::ToolDriver>()->tool = s.w.shoe;
     }
-    class Detector : public engine::Behaviour {
-    public:
-        Horseshoe* shoe = nullptr;
-        FreeDragController controller;
-
-    protected:
-        void FixedUpdate() override { controller.DetectDraggable(shoe); }
-    };
 };
 
 class DragObjectSteers : public ::testing::TestWithParam<float> {};

@@ -10,8 +10,8 @@
 #include "engine/core/math.h"
 #include "game/dirt/hoof_fixture.h"
 #include "host/script.h"
-#include "host/script_runner.h"
 #include "host/sweep.h"
+#include "scenario/scripted_world.h"
 
 namespace {
 
@@ -109,36 +109,12 @@ TEST(SweepBounds, AnObjectsOwnShapeLeavesOutWhatHangsBelowIt) {
 
 // --- on a hoof level ----------------------------------------------------------------------------
 
-class SweepLevel {
-public:
-    explicit SweepLevel(const Options& o) : w(o) {
-        w.tw.Step();
-        runner = std::make_unique<app::ScriptRunner>(
-            w.tw.world(), w.tw.log(),
-            [this] {
-                w.tw.Step();
-                return true;
-            },
-            1.0 / 60.0);
-    }
-    app::ScriptRunner::Outcome Run(const std::string& text) {
-        auto parsed = app::ParseScript(text, "sweep.txt");
-        EXPECT_EQ(parsed.error, "");
-        return runner->Run(parsed.script);
-    }
-    double Elapsed() { return w.tw.world().time().elapsed; }
-
-    HoofWorld w;
-    std::unique_ptr<app::ScriptRunner> runner;
+struct SweepLevel : scenario_test::Scripted<HoofWorld> {
+    explicit SweepLevel(const Options& o) : Scripted(o, "sweep.txt") {}
 };
 
 Options Level(float slideRatio) {
-    Options o;
-    o.lumps = 14;
-    o.dustThreshold = 8;
-    o.maxCleaningForce = 60;
-    o.minCleaningForce = 10;
-    o.grinderForce = 80;
+    Options o = hoof_test::Playable();
     o.slideRatio = slideRatio;
     return o;
 }

@@ -50,6 +50,18 @@ struct Options {
     float slideRatio = 0;  // MainData's slide ratios, both axes
 };
 
+/// A level whose tools clean it in seconds: 14 lumps, a dust threshold of 8 percent, the
+/// spatula's force between 10 and 60 and the grinder's 80.
+inline Options Playable() {
+    Options o;
+    o.lumps = 14;
+    o.dustThreshold = 8;
+    o.maxCleaningForce = 60;
+    o.minCleaningForce = 10;
+    o.grinderForce = 80;
+    return o;
+}
+
 inline std::string Num(float v) {
     std::string s = std::to_string(v);
     return s;
