@@ -4,6 +4,11 @@ scenario(Wash.FirstLevelIsWonBySweepingTheFlank SCRIPT ${scripts}/wash_level1.tx
          PREFS_FILE ${CMAKE_CURRENT_SOURCE_DIR}/data/wash_prefs_level1.json
          EXPECT_PREFS CurrentLevelCount=4 LastLevelIndex=4
          EXPECT_ANALYTICS initialize progression_start=4 progression_complete=4)
+# The same play on a landscape screen: the views keep their width, the jet still lands under the tube.
+scenario(Wash.FirstLevelIsWonOnALandscapeScreen SCRIPT ${scripts}/wash_level1.txt ARGS --seed,21,--size,1280x720
+         PREFS_FILE ${CMAKE_CURRENT_SOURCE_DIR}/data/wash_prefs_level1.json
+         EXPECT_PREFS CurrentLevelCount=4
+         EXPECT_ANALYTICS initialize progression_start=4 progression_complete=4)
 scenario(Wash.SecondLevelIsWonBySweepingTheFlank SCRIPT ${scripts}/wash_level2.txt ARGS --seed,22
          PREFS_FILE ${CMAKE_CURRENT_SOURCE_DIR}/data/wash_prefs_level2.json
          EXPECT_PREFS CurrentLevelCount=5
