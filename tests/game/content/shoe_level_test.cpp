@@ -88,7 +88,21 @@ protected:
         tw.RunFor(3.6);
     }
 
-    /// One strike: a press, then the frames until `seconds` after it.
+    /// A finger drag from `from` to `to` (screen pixels) over `frames` frames, then lifted.
+    void Drag(const Vector2& from, const Vector2& to, int frames) {
+        auto& input = tw.world().Service<engine::InputService>();
+        input.PointerDown(from);
+        tw.Step();
+        for (int i = 1; i <= frames; ++i) {
+            input.PointerMove(from + (to - from) * (static_cast<float>(i) / static_cast<float>(frames)));
+            tw.Step();
+        }
+        tw.Step(15);  // held a moment on the spot
+        input.PointerUp(to);
+        tw.Step();
+    }
+
+    /// One strike: a press and its release.
     void Press() {
         auto& input = tw.world().Service<engine::InputService>();
         input.PointerDown(Vector2(kWidth * 0.5f, kHeight * 0.5f));
@@ -131,6 +145,8 @@ TEST_P(ShoeLevel, DraggingAloneFitsTheShoeOntoItsOutline) {
     // would pass in front of or behind it and never come within the fitting distance.
     EXPECT_NEAR(Depth(*cam, from), Depth(*cam, to), 0.05f);
     EXPECT_GT(Distance(from, to), 0.6f) << "the shoe starts clear of its outline";
+    // Its way there lies in the sole's plane: a straight drag does not pass through the hoof.
+    EXPECT_LT(std::fabs(glm::dot(from - to, ghost->transform().Up())), 0.03f);
     // Both in view, the outline where a finger can bring the shoe.
     for (const Vector3& p : {from, to}) {
         const Vector3 s = cam->WorldToScreenPoint(p);
@@ -142,8 +158,19 @@ TEST_P(ShoeLevel, DraggingAloneFitsTheShoeOntoItsOutline) {
     // The snap only moves the shoe: it must already be turned as the outline is.
     EXPECT_LT(engine::math::Angle(shoe->transform().Rotation(), ghost->transform().Rotation()), 0.5f);
 
-    FitShoe();
+    // A finger that runs off the screen first leaves the shoe on the edge of the view, still at
+    // the outline's depth; then a drag onto the outline fits it.
+    const Vector2 start(cam->WorldToScreenPoint(from));
+    Drag(start, Vector2(-300.0f, -400.0f), 20);
+    Drag(Vector2(kWidth * 0.5f, kHeight * 0.5f), Vector2(kWidth + 300.0f, kHeight + 500.0f), 20);
+    EXPECT_NEAR(Depth(*cam, shoe->transform().Position()), Depth(*cam, to), 0.05f)
+        << "the view clamp moved the shoe off the plane of its outline";
+    ASSERT_FALSE(shoe->Fixed());
+    const Vector2 at(cam->WorldToScreenPoint(shoe->transform().Position()));
+    Drag(at, Vector2(cam->WorldToScreenPoint(to)), 40);
+    tw.RunFor(0.6);
     EXPECT_TRUE(shoe->Fixed());
+    tw.RunFor(3.6);
     EXPECT_LT(Distance(shoe->transform().Position(), to), 1e-3f);
     EXPECT_EQ(shoe->transform().Parent(), &ghost->transform().Parent()->gameObject().transform())
         << "the fixed shoe belongs to the hoof";
@@ -237,7 +264,8 @@ TEST_P(ShoeLevel, TheWinSweepsRoundTheHorseWithItsHoofDown) {
     EXPECT_LT(shoe->transform().Position().y, 0.3f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, ShoeLevel, ::testing::Values(ShoeCase{"levels/shoe_1", 3}, ShoeCase{"levels/shoe_2", 4}),
+INSTANTIATE_TEST_SUITE_P(Levels, ShoeLevel, ::testing::Values(ShoeCase{"levels/shoe_1", 3}, ShoeCase{"levels/shoe_2", 4},
+                                                            ShoeCase{"levels/shoe_3", 6}),
                          [](const ::testing::TestParamInfo<ShoeCase>& p) {
                              std::string name = p.param.id;
                              return name.substr(name.find('/') + 1);
