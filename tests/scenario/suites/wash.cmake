@@ -13,3 +13,7 @@ scenario(Wash.SecondLevelIsWonBySweepingTheFlank SCRIPT ${scripts}/wash_level2.t
          PREFS_FILE ${CMAKE_CURRENT_SOURCE_DIR}/data/wash_prefs_level2.json
          EXPECT_PREFS CurrentLevelCount=5
          EXPECT_ANALYTICS initialize progression_start=5 progression_complete=5)
+scenario(Wash.ThirdLevelIsWonBySweepingTheFlank SCRIPT ${scripts}/wash_level3.txt ARGS --seed,23
+         PREFS_FILE ${CMAKE_CURRENT_SOURCE_DIR}/data/wash_prefs_level3.json
+         EXPECT_PREFS CurrentLevelCount=9
+         EXPECT_ANALYTICS initialize progression_start=9 progression_complete=9)
