@@ -6,8 +6,9 @@
 // entrance. Run under the asan preset it shows that none of this touches freed memory, leaks, or
 // makes the memory footprint grow with the number of levels played.
 //
-//   soak_game [--levels N] [--seed S]
+//   soak_game [--levels N] [--seed S] [--without taps,drags,clock,replacements]
 //
+// --without leaves out the named kinds of disturbance, to tell which one a failure comes from.
 // Prints one line per tenth of the run (levels done, game and wall time, resident memory) and a
 // summary with the resident memory after the first level, in the middle and at the end. Exit
 // status 0 when N levels were completed, 1 when the player failed (the line says why).
@@ -67,7 +68,13 @@ double PeakResidentMb() {
 // levels, each by chance.
 class Disturber {
 public:
-    Disturber(engine::World& world, std::uint64_t seed) : world_(world), random_(seed) {}
+    Disturber(engine::World& world, std::uint64_t seed, const std::string& without)
+        : world_(world), random_(seed) {
+        taps_ = without.find("taps") == std::string::npos;
+        drags_ = without.find("drags") == std::string::npos;
+        clock_ = without.find("clock") == std::string::npos;
+        replacements_ = without.find("replacements") == std::string::npos;
+    }
 
     // Called after each frame.
     void AfterFrame() {
@@ -81,12 +88,12 @@ public:
             if (--dragFrames_ == 0) input.PointerUp(dragAt_);
             return;
         }
-        if (Chance(1.0 / 600)) {  // a stray tap
+        if (taps_ && Chance(1.0 / 600)) {  // a stray tap
             const engine::Vector2 p(Uniform(0, w), Uniform(0, h));
             input.PointerDown(p);
             input.PointerUp(p);
             ++taps;
-        } else if (Chance(1.0 / 900)) {  // a stray drag
+        } else if (drags_ && Chance(1.0 / 900)) {  // a stray drag
             dragAt_ = {Uniform(0, w), Uniform(0, h)};
             dragStep_ = {Uniform(-25, 25), Uniform(-25, 25)};
             dragFrames_ = 5 + static_cast<int>(Uniform(0, 30));
@@ -96,7 +103,7 @@ public:
 
         // The clock: now and then another scale for a while, sometimes stopped.
         if (scaleFrames_ > 0 && --scaleFrames_ == 0) engine::Time::SetTimeScale(1.0f);
-        if (scaleFrames_ == 0 && Chance(1.0 / 500)) {
+        if (clock_ && scaleFrames_ == 0 && Chance(1.0 / 500)) {
             static constexpr float kScales[] = {0.0f, 0.25f, 0.5f, 2.0f, 3.0f};
             const float scale = kScales[static_cast<std::size_t>(Uniform(0, 4.999f))];
             engine::Time::SetTimeScale(scale);
@@ -142,7 +149,7 @@ private:
             else if (winShown) chance = 0.1;
             else if (state == UIManager::State::Play) chance = 1.0 / 20000;
             finishingSeen_ = finishing;
-            if (chance > 0.0 && Chance(chance)) pendingFrames_ = static_cast<int>(Uniform(0, 80));
+            if (replacements_ && chance > 0.0 && Chance(chance)) pendingFrames_ = static_cast<int>(Uniform(0, 80));
             return;
         }
         if (pendingFrames_-- > 0) return;
@@ -157,6 +164,7 @@ private:
 
     engine::World& world_;
     std::mt19937_64 random_;
+    bool taps_ = true, drags_ = true, clock_ = true, replacements_ = true;
     engine::Vector2 dragAt_{0, 0}, dragStep_{0, 0};
     int dragFrames_ = 0;
     int scaleFrames_ = 0;
@@ -173,13 +181,16 @@ private:
 int main(int argc, char** argv) {
     int levels = 200;
     std::uint64_t seed = 1;
+    std::string without;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string a = argv[i];
         if (a == "--levels") levels = std::atoi(argv[i + 1]);
         else if (a == "--seed") seed = std::strtoull(argv[i + 1], nullptr, 10);
+        else if (a == "--without") without = argv[i + 1];
+        else levels = 0;
     }
     if (levels < 1) {
-        std::fprintf(stderr, "usage: soak_game [--levels N] [--seed S]\n");
+        std::fprintf(stderr, "usage: soak_game [--levels N] [--seed S] [--without taps,drags,clock,replacements]\n");
         return 2;
     }
 
@@ -205,7 +216,7 @@ int main(int argc, char** argv) {
             return 2;
         }
 
-        Disturber hand(world, seed * 7919 + 1);
+        Disturber hand(world, seed * 7919 + 1, without);
         const auto wallStart = std::chrono::steady_clock::now();
         auto wall = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count(); };
         std::vector<double> rss;  // after the first level, in the middle, at the end
