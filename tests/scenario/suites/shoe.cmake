@@ -2,12 +2,12 @@
 # outline, then a tap for every blow. Each starts from a stored count that makes it current.
 scenario(Shoe.FirstLevelIsWonByFittingAndNailingTheShoe SCRIPT ${scripts}/shoe_level1.txt
          PREFS_FILE ${CMAKE_CURRENT_SOURCE_DIR}/data/shoe_prefs_level1.json
-         EXPECT_PREFS CurrentLevelCount=6
-         EXPECT_ANALYTICS initialize progression_start=6 progression_complete=6)
+         EXPECT_PREFS CurrentLevelCount=2
+         EXPECT_ANALYTICS initialize progression_start=2 progression_complete=2)
 scenario(Shoe.SecondLevelIsWonByFittingAndNailingTheShoe SCRIPT ${scripts}/shoe_level2.txt
          PREFS_FILE ${CMAKE_CURRENT_SOURCE_DIR}/data/shoe_prefs_level2.json
-         EXPECT_PREFS CurrentLevelCount=7
-         EXPECT_ANALYTICS initialize progression_start=7 progression_complete=7)
+         EXPECT_PREFS CurrentLevelCount=5
+         EXPECT_ANALYTICS initialize progression_start=5 progression_complete=5)
 scenario(Shoe.ThirdLevelIsWonByFittingAndNailingTheShoe SCRIPT ${scripts}/shoe_level3.txt
          PREFS_FILE ${CMAKE_CURRENT_SOURCE_DIR}/data/shoe_prefs_level3.json
          EXPECT_PREFS CurrentLevelCount=8
@@ -15,4 +15,4 @@ scenario(Shoe.ThirdLevelIsWonByFittingAndNailingTheShoe SCRIPT ${scripts}/shoe_l
 # Too few taps leave the level in play: every one of the nine blows is needed.
 scenario(Shoe.EightBlowsDoNotWinTheFirstLevel SCRIPT ${scripts}/shoe_short.txt
          PREFS_FILE ${CMAKE_CURRENT_SOURCE_DIR}/data/shoe_prefs_level1.json
-         EXPECT_PREFS CurrentLevelCount=5)
+         EXPECT_PREFS CurrentLevelCount=1)

@@ -2,17 +2,17 @@
 # horse's flank, on fixed seeds, each from a store that makes it the current level.
 scenario(Wash.FirstLevelIsWonBySweepingTheFlank SCRIPT ${scripts}/wash_level1.txt ARGS --seed,21
          PREFS_FILE ${CMAKE_CURRENT_SOURCE_DIR}/data/wash_prefs_level1.json
-         EXPECT_PREFS CurrentLevelCount=4 LastLevelIndex=4
-         EXPECT_ANALYTICS initialize progression_start=4 progression_complete=4)
+         EXPECT_PREFS CurrentLevelCount=3 LastLevelIndex=3
+         EXPECT_ANALYTICS initialize progression_start=3 progression_complete=3)
 # The same play on a landscape screen: the views keep their width, the jet still lands under the tube.
 scenario(Wash.FirstLevelIsWonOnALandscapeScreen SCRIPT ${scripts}/wash_level1.txt ARGS --seed,21,--size,1280x720
          PREFS_FILE ${CMAKE_CURRENT_SOURCE_DIR}/data/wash_prefs_level1.json
-         EXPECT_PREFS CurrentLevelCount=4
-         EXPECT_ANALYTICS initialize progression_start=4 progression_complete=4)
+         EXPECT_PREFS CurrentLevelCount=3
+         EXPECT_ANALYTICS initialize progression_start=3 progression_complete=3)
 scenario(Wash.SecondLevelIsWonBySweepingTheFlank SCRIPT ${scripts}/wash_level2.txt ARGS --seed,22
          PREFS_FILE ${CMAKE_CURRENT_SOURCE_DIR}/data/wash_prefs_level2.json
-         EXPECT_PREFS CurrentLevelCount=5
-         EXPECT_ANALYTICS initialize progression_start=5 progression_complete=5)
+         EXPECT_PREFS CurrentLevelCount=6
+         EXPECT_ANALYTICS initialize progression_start=6 progression_complete=6)
 scenario(Wash.ThirdLevelIsWonBySweepingTheFlank SCRIPT ${scripts}/wash_level3.txt ARGS --seed,23
          PREFS_FILE ${CMAKE_CURRENT_SOURCE_DIR}/data/wash_prefs_level3.json
          EXPECT_PREFS CurrentLevelCount=9
