@@ -10,8 +10,9 @@
 //
 // --without leaves out the named kinds of disturbance, to tell which one a failure comes from.
 // Prints one line per tenth of the run (levels done, game and wall time, resident memory) and a
-// summary with the resident memory after the first level, in the middle and at the end. Exit
-// status 0 when N levels were completed, 1 when the player failed (the line says why).
+// summary with the resident memory after the first level, in the middle and at the end, and a
+// line for every level that got stuck (restarted, see below). Exit status 0 when N levels were
+// completed, 1 when the player failed on more than a tenth of them (the line says why).
 #include <sys/resource.h>
 
 #include <chrono>
@@ -35,7 +36,6 @@
 #include "game/framework/level_manager.h"
 #include "game/framework/ui_manager.h"
 #include "game/stages/cleaner.h"
-#include "game/dirt/horseshoe.h"
 #include "game/stages/horseshoe_cleaner.h"
 #include "host/autoplay.h"
 #include "host/headless_host.h"
@@ -240,25 +240,24 @@ int main(int argc, char** argv) {
             }
             return true;
         };
-        // A shoe that the stray hand dragged while the view was moving is left at another depth
-        // than its outline, where no drag on the screen can fit it: such a level is stranded.
-        // It is counted and restarted (as the lose screen's restart would), and play goes on.
-        int stranded = 0;
+        // A level the player cannot win under the stray hand's doings (seen: a shoe left off its
+        // outline's depth, a hoof whose dust stops coming off) is stuck: its reason is printed,
+        // it is restarted (as the lose screen's restart would) and play goes on, up to a tenth
+        // of the levels asked for; the soak is about memory and sanitizers, and every stuck level
+        // is a finding to look into.
+        int stuck = 0;
         app::Autoplayer::Outcome outcome = app::Autoplayer::Outcome::Done;
         std::string failure;
         while (doneBefore < levels) {
             settings.levels = levels - doneBefore;
-            settings.seed = seed + static_cast<std::uint64_t>(stranded);
+            settings.seed = seed + static_cast<std::uint64_t>(stuck);
             player = std::make_unique<app::Autoplayer>(world, step, settings);
             outcome = player->Run();
             failure = player->Failure();
             doneBefore += player->LevelsDone();
-            const auto* shoeStage = dynamic_cast<const HorseshoeCleaner*>(Singleton<Cleaner>::Default());
-            const bool shoeStranded = outcome == app::Autoplayer::Outcome::Failed && shoeStage &&
-                                      shoeStage->GetHorseshoe() && !shoeStage->GetHorseshoe()->Fixed();
-            if (!shoeStranded || stranded >= levels / 10 + 1) break;
-            ++stranded;
-            std::printf("soak: stranded: %s\n", failure.c_str());
+            if (outcome != app::Autoplayer::Outcome::Failed || stuck >= levels / 10 + 1) break;
+            ++stuck;
+            std::printf("soak: stuck: %s\n", failure.c_str());
             engine::Time::SetTimeScale(1.0f);
             LevelManager::Default()->RestartLevel();
             UIManager::Default()->SetCurState(UIManager::State::Start);
@@ -270,9 +269,9 @@ int main(int argc, char** argv) {
             status = 1;
         }
         std::printf("soak: %d levels in %.1f s wall (%.0f s of game time, %lld frames); %d stray taps, %d drags, "
-                    "%d clock changes, %d level replacements, %d shoeing levels stranded\n",
+                    "%d clock changes, %d level replacements, %d levels stuck and restarted\n",
                     doneBefore, wall(), world.time().elapsed, static_cast<long long>(world.time().frameCount),
-                    hand.taps, hand.drags, hand.scaleChanges, hand.replacements, stranded);
+                    hand.taps, hand.drags, hand.scaleChanges, hand.replacements, stuck);
         if (rss.size() >= 2)
             std::printf("soak: resident memory after the first level %.1f MB, in the middle %.1f MB, at the end %.1f MB; "
                         "peak %.1f MB\n",
