@@ -148,6 +148,8 @@ void Hoof::Strengthening(Horseshoe* horseshoe, Hammer* hammer) {
 void Hoof::InstallingTheHorseshoe(Horseshoe& horseshoe) {
     engine::Transform* marker = _ghostHorseshoe.Get();
     if (!marker) return;
+    // The shoe is dragged in the outline's plane, so that a drag can always bring it within reach.
+    if (horseshoe.Outline() != marker) horseshoe.SetOutline(marker);
     const float d = engine::math::Distance(horseshoe.transform().Position(), marker->Position());
     if (d > kFittingDistance || d <= 0.0f) return;
     if (!horseshoe.CanDragged()) return;

@@ -19,11 +19,12 @@
 // The shoeing stage builds a hoof of its own kind around the shoe's outline (the marker
 // constructor) and calls Strengthening every played frame, which first fits the shoe and then
 // drives its nails:
-//   fitting  once the draggable shoe comes within 0.25 of the marker (but not exactly onto it),
-//            it moves onto the marker over 0.5 s; as the move starts it can no longer be dragged
-//            and the marker is hidden; the bar is filled at once. When the move ends the shoe is
-//            Fixed and its nails pop in one after another, 0.15 s apart (scale 0 to 1 in 0.25 s,
-//            each shown as its tween starts).
+//   fitting  the shoe is handed the marker as its outline, in whose plane it is dragged from
+//            then on (horseshoe.h); once the draggable shoe comes within 0.25 of the marker (but
+//            not exactly onto it), it moves onto the marker over 0.5 s; as the move starts it can
+//            no longer be dragged and the marker is hidden; the bar is filled at once. When the
+//            move ends the shoe is Fixed and its nails pop in one after another, 0.15 s apart
+//            (scale 0 to 1 in 0.25 s, each shown as its tween starts).
 //   nailing  the hammer is handed the shoe's current nail every frame (it does nothing until the
 //            stage makes it usable); at the end of each blow the shoe's HammeringCount goes up by
 //            one and the bar shows it against three blows per nail.

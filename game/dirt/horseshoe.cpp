@@ -16,6 +16,19 @@ void Horseshoe::Start() {
     SetCanDragged(true);
 }
 
+void Horseshoe::OnDragStart() {
+    DraggedObject::OnDragStart();
+    if (!CanDragged() || !Dragged() || !_dragMovement) return;
+    if (const engine::Transform* outline = _outline.Get()) _dragMovement->SetOnPlane(outline->Position());
+}
+
+void Horseshoe::OnDrag() {
+    // Taken before the base's step, so that the step's target lies in the plane of this moment.
+    if (CanDragged() && Dragged() && _dragMovement)
+        if (const engine::Transform* outline = _outline.Get()) _dragMovement->Set(outline->Position());
+    DraggedObject::OnDrag();
+}
+
 engine::Transform* Horseshoe::CurrentNail() const {
     if (_nails.empty()) return nullptr;
     return _nails[static_cast<std::size_t>(_currentNailIndex)].Get();

@@ -8,6 +8,16 @@
 // Creation: not draggable (the creation hook is empty). Before its first frame, that is when the
 // stage first shows it: the follow rate becomes 50, every nail is hidden and it becomes draggable.
 //
+// The drag plane: fitting needs the shoe within 0.25 of its outline in space, but a drag keeps
+// the shoe at a depth in front of the view, and a view that moves during a drag (the blend into
+// the play view, which may still run when the shoe can first be grabbed) would carry it off the
+// outline's depth, where no drag on the screen could bring it close again. So once the hoof model
+// has handed the shoe its outline, every grab first slides the shoe along its line of sight onto
+// the plane through the outline facing the view (it keeps its place on the screen), and every
+// drag step takes that plane again before it moves: the shoe is always dragged where it can fit.
+// The grab offset, the glide and the view clamp are the base's. Without an outline (or once it
+// is gone) the drag is the base's alone.
+//
 // Writing HammeringCount moves the index on whenever the value written is a multiple of 3, zero
 // included, so writing 0 moves it on too: the count and the index are not kept in step by
 // anything else. A shoe without nails has no CurrentNail (nullptr); its index stays 0.
@@ -42,6 +52,16 @@ public:
     /// Stores `count`; a multiple of 3 (0 too) also moves CurrentNailIndex on by one.
     void SetHammeringCount(int count);
 
+    /// Grab (as the base), then onto the outline's plane when there is an outline.
+    void OnDragStart() override;
+    /// One drag step (as the base) in the outline's plane of this moment.
+    void OnDrag() override;
+
+    /// The outline the shoe is fitted onto, whose plane facing the view it is dragged in
+    /// (handed over by the hoof model; nullptr before that or once destroyed).
+    engine::Transform* Outline() const { return _outline.Get(); }
+    void SetOutline(engine::Transform* outline) { _outline.Reset(outline); }
+
     /// True once the shoe sits on its outline (set by the hoof model; never cleared).
     bool Fixed() const { return Fixed_; }
     void SetFixed(bool fixed) { Fixed_ = fixed; }
@@ -60,4 +80,5 @@ private:
     int _hammeringCount = 0;
     int _currentNailIndex = 0;
     bool Fixed_ = false;
+    engine::Ref<engine::Transform> _outline;
 };

@@ -41,6 +41,17 @@ void DragMovement::Set(const engine::Ray& ray, engine::LayerMask layerMask) {
     _zPosition = camera->WorldToScreenPoint(hit.point - _startOffset).z;
 }
 
+void DragMovement::SetOnPlane(const engine::Vector3& planePoint) {
+    engine::Transform* transform = _transform.Get();
+    engine::Camera* camera = GetCamera();
+    if (!transform || !camera) return;
+    const float depth = camera->WorldToScreenPoint(planePoint).z;
+    const engine::Vector3 screen = camera->WorldToScreenPoint(transform->Position());
+    if (depth > 0.0f && screen.z > 0.0f)
+        transform->SetPosition(camera->ScreenToWorldPoint(engine::Vector3(screen.x, screen.y, depth)));
+    Set();
+}
+
 engine::Vector3 DragMovement::Target() {
     return Vector3Extension::GetMouseAsWorldPoint(engine::Input::MousePosition(), *_camera.Get(), _zPosition) +
            _offset;

@@ -13,7 +13,10 @@
 //                         clamped in world x and y to the camera's view rectangle at its depth;
 //   Set(ray, layers)      surface following: the first hit in the mover's life fixes the offset
 //                         from the object to the surface; every hit moves the drag plane so that
-//                         the object keeps that offset. A miss changes nothing.
+//                         the object keeps that offset. A miss changes nothing;
+//   SetOnPlane(point)     grab on the drag plane through a given point (for an object that must
+//                         end in a known place): the object first slides along its line of sight
+//                         onto that plane, keeping its place on the screen, then is grabbed.
 // Δt is the frame time of the current update: the fixed step, since drags run there.
 // Main thread only.
 #pragma once
@@ -38,6 +41,10 @@ public:
     void Set(const engine::Vector3& mousePosition);
     /// Surface following along `ray` (unlimited) against `layerMask`.
     void Set(const engine::Ray& ray, engine::LayerMask layerMask);
+    /// Grab at the current pointer on the plane at the depth of the world point `planePoint`: the
+    /// object is first moved along its line of sight onto that plane (it keeps its screen
+    /// position). With the object or the point not in front of the camera, as Set().
+    void SetOnPlane(const engine::Vector3& planePoint);
     /// One glide step towards the point under the finger, without slide or clamp.
     void Move(float speed);
     /// One glide step with slide offsets `x`, `y` (world units along the camera's right and up

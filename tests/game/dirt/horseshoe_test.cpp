@@ -1,5 +1,6 @@
-// The horseshoe (nail sequencing, the index clamp, draggable only once shown) and the shoeing
-// hoof (fitting distance, the fitting move and the nails popping in, one count per blow).
+// The horseshoe (nail sequencing, the index clamp, draggable only once shown, dragged in its
+// outline's plane) and the shoeing hoof (fitting distance, the fitting move and the nails popping
+// in, one count per blow).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
 #include "engine/core/scene.h"
+#include "engine/render/camera.h"
 #include "game/dirt/hoof.h"
 #include "game/dirt/horseshoe.h"
 #include "game/stages/shoe_fixture.h"
@@ -17,6 +19,7 @@
 
 namespace {
 
+using engine::Vector2;
 using engine::Vector3;
 using shoe_test::ShoeOptions;
 using shoe_test::ShoeWorld;
@@ -185,6 +188,41 @@ TEST(HoofFittingMended, AShoeDestroyedDuringTheMoveIsLeftAlone) {
     engine::DestroyImmediate(&w.shoe->gameObject());
     w.tw.RunFor(1.0);  // the move's end and the nails' tweens find nothing
     EXPECT_EQ(w.tw.scene().Find("Horseshoe"), nullptr);
+}
+
+// --- the drag plane -----------------------------------------------------------------------------
+
+// A shoe left off its outline's depth (as a drag under a moving view leaves it) is grabbed off its
+// centre: it slides onto the outline's plane without moving on the screen, then follows the finger
+// with the grab offset, and a drag onto the outline fits it.
+TEST(HorseshoeDrag, AShoeOffItsOutlinesPlaneIsGrabbedOntoItAndFollowsTheFinger) {
+    ShoeWorld w(ShoeOptions{false});
+    w.tw.Step();
+    Hoof hoof(*w.ghost);
+    w.Drive([&] { hoof.Strengthening(w.shoe, nullptr); });
+    w.tw.scene().CreateGameObject("Drags")->AddComponent<stage_test::ToolDriver>()->tool = w.shoe;
+    w.tw.Step();
+    ASSERT_EQ(w.shoe->Outline(), w.ghost) << "the hoof hands the shoe its outline";
+    const engine::Camera& cam = *engine::Camera::Main();
+    const auto depth = [&](const Vector3& p) { return cam.WorldToScreenPoint(p).z; };
+    w.shoe->transform().SetPosition(Vector3(1.5f, -1.0f, 3.0f));  // 3 behind the outline
+
+    const Vector2 at = ShoeWorld::ScreenOf(w.shoe->transform().Position());
+    const Vector2 finger = at + Vector2(40, 25);
+    w.Press(finger.x, finger.y);
+    w.StepWithPhysics();
+    EXPECT_NEAR(depth(w.shoe->transform().Position()), depth(w.ghost->Position()), 1e-3f);
+    EXPECT_LT(glm::length(ShoeWorld::ScreenOf(w.shoe->transform().Position()) - at), 0.1f);
+    const Vector2 step(-60, 80);
+    w.MoveTo(finger.x + step.x, finger.y + step.y);
+    w.StepWithPhysics();
+    EXPECT_LT(glm::length(ShoeWorld::ScreenOf(w.shoe->transform().Position()) - (at + step)), 0.1f)
+        << "the grab offset is kept";
+
+    const Vector2 onto = ShoeWorld::ScreenOf(w.ghost->Position()) + (finger - at);
+    w.MoveTo(onto.x, onto.y);
+    w.tw.RunFor(0.6);
+    EXPECT_TRUE(w.shoe->Fixed());
 }
 
 // --- nailing ------------------------------------------------------------------------------------

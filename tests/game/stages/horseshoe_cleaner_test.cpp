@@ -1,19 +1,23 @@
 // The shoeing stage on a level built from content: creation, the shoe's entrance, the hammer's
 // entrance once the shoe is fixed (once, usable a second later, not after the level is gone),
-// the victory at three blows per nail and the finish with its timing.
+// the victory at three blows per nail and the finish with its timing; a shoe dragged while the
+// view moves can still be dragged onto its outline.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
 #include "engine/core/scene.h"
+#include "engine/render/camera.h"
 #include "game/camera/camera_controller.h"
 #include "game/stages/shoe_fixture.h"
 
 namespace {
 
+using engine::Vector2;
 using engine::Vector3;
 using shoe_test::ShoeOptions;
 using shoe_test::ShoeWorld;
@@ -159,6 +163,80 @@ TEST(ShoeStage, AtTheWinOnlyTheSecondClipAndTheRandomSoundStartTwoPointOneSecond
     EXPECT_TRUE(w.horse->IsPlaying("nod"));
     EXPECT_EQ(w.audio->StartCount("neigh"), neighs + 1);
 }
+
+// --- dragging the shoe while the view moves -------------------------------------------------------
+
+struct ViewMove {
+    const char* name;
+    Vector3 position;  // where the main camera ends (it starts at (0, 0, -10) looking along +Z)
+    float yaw;         // its final turn about world up, degrees (it ends looking at the origin)
+    bool regrab;       // released while the view moves and grabbed again; else one drag throughout
+};
+void PrintTo(const ViewMove& c, std::ostream* os) { *os << c.name << (c.regrab ? ", grabbed again" : ", one drag"); }
+class ShoeDragWhileTheViewMoves : public ::testing::TestWithParam<ViewMove> {};
+
+// The shoe is grabbed the moment it can be, as a player may, while the view still travels (as
+// the blend to the play view does). Once the view rests, steering the shoe onto its outline on the
+// screen must fit it, whether the finger was lifted meanwhile or not.
+TEST_P(ShoeDragWhileTheViewMoves, SteeringTheShoeOntoTheOutlineStillFitsIt) {
+    const ViewMove& c = GetParam();
+    ShoeWorld w;
+    w.Begin();
+    w.tw.RunFor(2.55);
+    ASSERT_TRUE(w.shoe->CanDragged());
+    engine::Camera* cam = engine::Camera::Main();
+    ASSERT_NE(cam, nullptr);
+    engine::Transform& view = cam->transform();
+    const Vector3 fromPosition = view.Position();
+    const engine::Quaternion fromRotation = view.Rotation();
+    const engine::Quaternion toRotation = engine::math::Euler(0.0f, c.yaw, 0.0f);
+    constexpr int kTravel = 90;  // frames; the drag below covers the first 60
+    int frame = 0;
+    w.Drive([&] {
+        const float k = static_cast<float>(std::min(++frame, kTravel)) / kTravel;
+        view.SetPositionAndRotation(fromPosition + (c.position - fromPosition) * k,
+                                    glm::slerp(fromRotation, toRotation, k));
+    });
+    Vector2 finger = ShoeWorld::ScreenOf(w.shoe->transform().Position()) + Vector2(25, -15);
+    w.Press(finger.x, finger.y);
+    for (int i = 0; i < 60; ++i) {
+        finger += Vector2(-2, 1);
+        w.MoveTo(finger.x, finger.y);
+    }
+    if (c.regrab) {
+        w.Release();
+        w.tw.RunFor(1.0);
+    } else {
+        for (int i = 0; i < 60; ++i) w.MoveTo(finger.x, finger.y);
+    }
+    ASSERT_GE(frame, kTravel) << "the view has come to rest";
+    ASSERT_FALSE(w.shoe->Fixed());
+
+    const Vector2 at = ShoeWorld::ScreenOf(w.shoe->transform().Position());
+    const Vector2 onto = ShoeWorld::ScreenOf(w.ghost->Position());
+    if (c.regrab) {
+        finger = at + Vector2(20, 10);  // off the shoe's centre
+        w.Press(finger.x, finger.y);
+        w.StepWithPhysics();  // the first drag step, the finger still
+        EXPECT_LT(glm::length(ShoeWorld::ScreenOf(w.shoe->transform().Position()) - at), 0.1f)
+            << "neither the grab nor the still finger moves the shoe on the screen";
+    }
+    const Vector2 from = finger;
+    for (int i = 1; i <= 40 && w.shoe->CanDragged(); ++i) {
+        finger = from + (onto - at) * (static_cast<float>(i) / 40.0f);
+        w.MoveTo(finger.x, finger.y);
+    }
+    w.tw.RunFor(0.6);
+    w.Release();
+    EXPECT_TRUE(w.shoe->Fixed()) << "shoe " << engine::math::Distance(w.shoe->transform().Position(), w.ghost->Position())
+                                 << " from its outline";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ShoeDragWhileTheViewMoves,
+                         ::testing::Values(ViewMove{"pushing in", Vector3(0, 0, -7), 0.0f, true},
+                                           ViewMove{"swinging round", Vector3(-4.0f, 0, -6.93f), 30.0f, true},
+                                           ViewMove{"pushing in", Vector3(0, 0, -7), 0.0f, false},
+                                           ViewMove{"swinging round", Vector3(-4.0f, 0, -6.93f), 30.0f, false}));
 
 // --- the hammer's delayed entrance ----------------------------------------------------------------
 
