@@ -37,11 +37,11 @@ std::shared_ptr<engine::Texture2D> GenerateCoatTexture(const CoatTextureParams& 
             const engine::Vector2 q = NoisePoint(x, y, p.height, p.patternScale);
             Color c = p.coatColor;
             if (p.pattern == "dapple") {
-                // Light rings: the middle band of the noise, so each spot has a lighter rim and a
-                // coat-coloured heart.
-                const float n = Fbm2(p.seed, q.x, q.y, 3);
-                const float ring = 1.0f - std::fabs(n - 0.55f) / 0.12f;
-                c = Color::Lerp(c, p.patternColor, m::Clamp01(ring) * amount);
+                // Round light spots in a darker net: one octave of noise gives round blobs, a
+                // second, finer one frays their edges a little.
+                const float n = 0.8f * ValueNoise2(p.seed, q.x, q.y) + 0.2f * ValueNoise2(p.seed + 3u, q.x * 3.0f, q.y * 3.0f);
+                const float spot = SmoothStep(0.5f, 0.62f, n);
+                c = Color::Lerp(c, p.patternColor, spot * amount);
             } else if (p.pattern == "pinto") {
                 const float n = Fbm2(p.seed, q.x * 0.35f, q.y * 0.35f, 3);
                 const float cut = 0.72f - 0.44f * amount;  // a larger amount lowers the threshold

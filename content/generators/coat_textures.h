@@ -4,7 +4,7 @@
 // the flank), and noise is taken in units of the texture's height on both axes, so spots stay
 // round on a texture twice as wide as it is high.
 // CoatTexture: the coat's colour (RGB, alpha 1) with fine hair streaks running along the body, a
-// darker line along the back, and a pattern: "solid", "dapple" (light rings on a grey coat) or
+// darker line along the back, and a pattern: "solid", "dapple" (round light spots in a darker net) or
 // "pinto" (large patches of `patternColor`). With `mud` above 0 the coat is dulled and splashed
 // with mud, thickest low on the flank and toward the hind end: the dirty coat before washing.
 // CoatMask: green = the dirt a wash can remove (1 full, 0 none; red and blue 0, alpha 1): between
