@@ -17,3 +17,8 @@ scenario(Wash.ThirdLevelIsWonBySweepingTheFlank SCRIPT ${scripts}/wash_level3.tx
          PREFS_FILE ${CMAKE_CURRENT_SOURCE_DIR}/data/wash_prefs_level3.json
          EXPECT_PREFS CurrentLevelCount=9
          EXPECT_ANALYTICS initialize progression_start=9 progression_complete=9)
+# Both halves of the first washing level skipped with the play screen's next button.
+scenario(Wash.FirstLevelIsWonBySkippingBothHalves SCRIPT ${scripts}/wash_skip.txt ARGS --seed,21
+         PREFS_FILE ${CMAKE_CURRENT_SOURCE_DIR}/data/wash_prefs_level1.json
+         EXPECT_PREFS CurrentLevelCount=3
+         EXPECT_ANALYTICS initialize progression_start=3 progression_complete=3)
