@@ -73,6 +73,12 @@ ConsoleLogSink::ConsoleLogSink(bool useColours) : useColours_(useColours) {}
 
 std::string ConsoleLogSink::Render(std::string_view line, bool useColours) {
     std::string out;
+    RenderInto(out, line, useColours);
+    return out;
+}
+
+void ConsoleLogSink::RenderInto(std::string& out, std::string_view line, bool useColours) {
+    out.clear();
     out.reserve(line.size() + 16);
     std::size_t i = 0;
     int depth = 0;
@@ -98,13 +104,14 @@ std::string ConsoleLogSink::Render(std::string_view line, bool useColours) {
         out += line[i++];
     }
     if (useColours && depth > 0) out += "\x1b[0m";
-    return out;
 }
 
 void ConsoleLogSink::Write(LogLevel level, std::string_view line) {
-    std::string text = Render(line, useColours_);
+    // Rendered into a buffer kept between lines: a game that logs every frame (the hoof stage
+    // does) costs no allocation here once the buffer has grown to its longest line.
+    RenderInto(buffer_, line, useColours_);
     const char* prefix = level == LogLevel::Warning ? "warning: " : level == LogLevel::Error ? "error: " : "";
-    std::fprintf(stderr, "%s%s\n", prefix, text.c_str());
+    std::fprintf(stderr, "%s%s\n", prefix, buffer_.c_str());
 }
 
 FileLogSink::FileLogSink(const std::string& path) : file_(std::fopen(path.c_str(), "a")) {}

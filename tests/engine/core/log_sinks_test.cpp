@@ -63,3 +63,14 @@ TEST(LogSinks, RemovingASinkTwiceOrOneNeverAddedChangesNothing) {
 }
 
 }  // namespace
+
+// The console sink renders each line into a buffer it keeps: a shorter line after a longer one
+// must not show the longer one's tail, and colour tags are dropped without colours.
+TEST(LogSinks, TheConsoleWritesEachLineWholeAndAlone) {
+    ConsoleLogSink console(false);
+    ::testing::internal::CaptureStderr();
+    console.Write(LogLevel::Info, "<color=red>a long first line</color>");
+    console.Write(LogLevel::Warning, "short");
+    console.Write(LogLevel::Error, "");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "a long first line\nwarning: short\nerror: \n");
+}

@@ -45,7 +45,9 @@ public:
     static std::string Render(std::string_view line, bool useColours);
 
 private:
+    static void RenderInto(std::string& out, std::string_view line, bool useColours);
     bool useColours_;
+    std::string buffer_;  // the rendered line, reused from one line to the next
 };
 
 /// Appends lines to a file, flushing each one so that a crash loses nothing written before it.
