@@ -16,6 +16,10 @@ void PanelPlay::Describe(engine::TypeInfo<PanelPlay>& t) {
 
 void PanelPlay::Awake() {
     if (!_panel) _panel.Reset(GetComponent<::Panel>());
+    // A screen reopened within a second of closing was never switched off: the opening itself
+    // clears what the previous level left (its next button's action may belong to a level that is
+    // gone by now).
+    if (::Panel* panel = _panel.Get()) panel->OnPanelShow.Add(engine::Action<>::Bind(this, &PanelPlay::ResetScreen));
     BuildWidgets();
 }
 

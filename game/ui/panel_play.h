@@ -4,8 +4,9 @@
 // by the stages and models as PanelPlay::Default(). It builds its two widgets once, at creation
 // (or at the first call that needs them, should a stage ask before the screen was created), and
 // hands them out: ProgressBar() (progress_bar.h) and ProgressText() (progress_text.h). Every time
-// the screen is opened or closed (OnEnable / OnDisable) the next button is hidden and the bar is
-// emptied, so nothing is left over from the previous level.
+// the screen is switched on or off (OnEnable / OnDisable), and at every opening of its panel (a
+// screen reopened before its deferred switch-off was never off), the next button is hidden and
+// the bar is emptied, so nothing is left over from the previous level.
 //
 // Next(action) offers the next button: the first action offered stays until the button is pressed
 // or DisableNext() is called; a press runs the action, then hides the button.
