@@ -1,16 +1,11 @@
 #include "game/stages/horse_cleaner.h"
 
-#include <algorithm>
 #include <string>
+#include <utility>
 
 #include "engine/core/game_object.h"
-#include "engine/core/log.h"
 #include "engine/core/random.h"
-#include "game/audio/random_sounds.h"
-#include "game/camera/camera_controller.h"
 #include "game/framework/level_manager.h"
-#include "game/framework/ui_manager.h"
-#include "game/ui/panel_play.h"
 
 namespace {
 
@@ -18,13 +13,6 @@ constexpr const char* kMaskOpacity = "_MaskOpacity";
 // The material and brush set entries of the coat's layers.
 constexpr std::size_t kClearEntry = 0;
 constexpr std::size_t kFoamEntry = 1;
-// The praise and the bar's pulse.
-constexpr float kPraiseVolume = 0.25f;
-constexpr float kSwitchPraiseSeconds = 1.5f;
-constexpr float kFinishPraiseSeconds = 1.0f;
-constexpr float kBarPunch = 0.25f;
-constexpr float kBarPunchSeconds = 1.0f;
-
 const std::vector<std::shared_ptr<engine::Texture2D>>& BrushSet(const TextureCleanerData& coat, std::size_t index) {
     static const std::vector<std::shared_ptr<engine::Texture2D>> kNoBrushes;
     return index < coat.BrushesList().size() ? coat.BrushesList()[index].Brushes() : kNoBrushes;
@@ -42,12 +30,6 @@ void HorseCleaner::Describe(engine::TypeInfo<HorseCleaner>& t) {
     t.Field("_onPlayAnimation", &HorseCleaner::_onPlayAnimation);
     t.Field("_finalAnimation", &HorseCleaner::_finalAnimation);
     t.Field("_delay", &HorseCleaner::_delay);
-}
-
-void HorseCleaner::Warn(const char* what) {
-    if (std::find(warned_.begin(), warned_.end(), what) != warned_.end()) return;
-    warned_.push_back(what);
-    engine::Log::Info(gameObject().Name() + ": " + what);
 }
 
 std::shared_ptr<engine::Material> HorseCleaner::CoatMaterial(std::size_t index) const {
@@ -115,13 +97,7 @@ void HorseCleaner::OnUpdate() {
         SwitchTools(sponge, tube, switchStart_, {});
 }
 
-void HorseCleaner::OnSwitchStart() {
-    PanelPlay* play = PanelPlay::Default();
-    if (!play) return;
-    if (engine::Image* bar = play->ProgressBar()->_bar.Get()) bar->SetFillAmount(0.0f);
-    play->DisableNext();
-    if (_horse && !_horse->SkipMud()) play->ProgressText()->Show("WOW!", kSwitchPraiseSeconds, kPraiseVolume);
-}
+void HorseCleaner::OnSwitchStart() { BeginHandOver(_horse && !_horse->SkipMud() ? "WOW!" : nullptr); }
 
 bool HorseCleaner::VictoryCondition(bool) {
     return _horse && (_horse->FoamCleaned() >= Horse::kFoamFull || _horse->SkipFoam());
@@ -134,26 +110,16 @@ engine::Routine HorseCleaner::Victory() {
     if (Sponge* sponge = _sponge.Get()) sponge->OnDragEnd();
     if (Tube* tube = _tube.Get()) tube->OnDragEnd();
     if (_horse) _horse->FinalCleaning();
-    if (_horse && !_horse->SkipFoam()) {
-        if (PanelPlay* play = PanelPlay::Default()) {
-            play->ProgressText()->Show("EXCELLENT!", kFinishPraiseSeconds, kPraiseVolume);
-            play->ProgressBar()->Scaling(kBarPunch, kBarPunchSeconds);
-        }
-    }
+    if (_horse && !_horse->SkipFoam()) FinishPraise("EXCELLENT!");
 
     co_await engine::WaitForSeconds(kWinDelay);
 
-    if (UIManager* ui = UIManager::Default()) ui->SetCurState(UIManager::State::Win);
-    if (CameraController* camera = CameraController::Default()) camera->Camera(CameraState::Finish, false);
+    OpenWinScreen(false);
     if (Tube* tube = _tube.Get()) tube->OnDragEnd();
     // Ends the idle loop; this routine's own segment runs on to its end.
     StopAllRoutines();
     engine::StartRoutine(*this, HorseAnimation(_finalAnimation, _delay, kFinishClipDelay));
-    if (RandomSounds* sounds = RandomSounds::Default()) {
-        engine::StartRoutine(*this, sounds->Play(0, kFinishClipDelay));
-    } else {
-        Warn("there is no RandomSounds in the scene; the finish plays no random sound");
-    }
+    PlayFinishSounds();
 }
 
 engine::Routine HorseCleaner::HorseAnimation(std::vector<std::shared_ptr<engine::AnimationClip>> clips, float delay,
@@ -164,11 +130,5 @@ engine::Routine HorseCleaner::HorseAnimation(std::vector<std::shared_ptr<engine:
         co_return;
     }
     if (!_horseAnimator) Warn("the horse stage has no horse animation player; the horse stands still");
-    std::size_t index = 0;
-    for (;;) {
-        const std::shared_ptr<engine::AnimationClip>& clip = clips[index];
-        if (engine::Animation* horse = _horseAnimator.Get(); horse && clip) horse->CrossFade(clip, kCrossFade);
-        co_await engine::WaitForSeconds((clip ? clip->Length() : 0.0f) + delay);
-        index = (index + 1) % clips.size();
-    }
+    co_await CrossFadeLoop(_horseAnimator, std::move(clips), delay);
 }

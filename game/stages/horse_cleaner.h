@@ -44,12 +44,8 @@
 
 class HorseCleaner : public Cleaner {
 public:
-    /// Seconds from the victory to the win screen.
-    static constexpr float kWinDelay = 1.15f;
-    /// Seconds from the win screen to the first finish clip and the first random sound.
-    static constexpr float kFinishClipDelay = 2.1f;
-    /// Cross-fade time of every clip.
-    static constexpr float kCrossFade = 1.0f;
+    /// Seconds from the win screen to the first finish clip (the first random sound comes with it).
+    static constexpr float kFinishClipDelay = kFinishSoundDelay;
     /// Range of the pause after each idle clip, drawn once per level, seconds.
     static constexpr float kMinIdlePause = 1.0f;
     static constexpr float kMaxIdlePause = 2.5f;
@@ -87,7 +83,6 @@ private:
     void OnSwitchStart();
     /// Material `index` of the coat's layers, or nullptr.
     std::shared_ptr<engine::Material> CoatMaterial(std::size_t index) const;
-    void Warn(const char* what);
 
     std::shared_ptr<HorseCleanerData> _data;
     engine::Ref<Sponge> _sponge;
@@ -102,5 +97,4 @@ private:
 
     float idlePause_ = 0.0f;
     engine::Action<> switchStart_;
-    std::vector<const char*> warned_;  // the messages of Warn already written
 };
