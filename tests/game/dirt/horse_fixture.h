@@ -18,43 +18,25 @@
 // through the real screens and managers; without it the tests build and drive the model.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/anim/animation.h"
 #include "engine/assets/asset_database.h"
-#include "engine/audio/audio_system.h"
-#include "engine/audio/null_audio_device.h"
-#include "engine/content/engine_types.h"
-#include "engine/core/game_object.h"
-#include "engine/core/scene.h"
 #include "engine/physics/physics.h"
-#include "engine/platform/input.h"
-#include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
-#include "engine/ui/button.h"
-#include "engine/ui/image.h"
-#include "engine/ui/text.h"
 #include "game/dirt/foam_bubbles.h"
 #include "game/dirt/horse.h"
 #include "game/framework/level_manager.h"
 #include "game/framework/main_data.h"
 #include "game/framework/ui_manager.h"
-#include "game/game_types.h"
 #include "game/stages/horse_cleaner.h"
 #include "game/stages/horse_cleaner_data.h"
-#include "game/tools/free_drag_controller.h"
 #include "game/tools/sponge.h"
 #include "game/tools/tube.h"
-#include "game/ui/panel_play.h"
-#include "game/ui/panel_start.h"
-#include "support/test_world.h"
+#include "support/stage_fixture.h"
 
 namespace horse_test {
 
@@ -75,34 +57,25 @@ struct Options {
 
 inline std::string Num(float v) { return std::to_string(v); }
 
-/// Drives one tool from the pointer in every physics step, as a stage does.
-class ToolDriver : public engine::Behaviour {
-public:
-    IDraggable* tool = nullptr;
-    FreeDragController controller;
+using stage_test::ToolDriver;
 
-protected:
-    void FixedUpdate() override { controller.DetectDraggable(tool); }
-};
-
-class HorseWorld {
+class HorseWorld : public stage_test::StageWorld {
 public:
     explicit HorseWorld(const Options& o = {}) : options(o) {
-        audio = &tw.world().Service<engine::AudioSystem>().SetDevice(std::make_unique<engine::RecordingAudioDevice>());
-        root_ = std::filesystem::path(tw.dataDir()) / "content";
         Write("data/main.json", R"({"type": "MainData", "_readinessOfDirt": )" + Num(o.readinessOfDirt) +
                                     R"(, "_readinessOfFoam": )" + Num(o.readinessOfFoam) +
                                     R"(, "_slideRatioX": 0, "_slideRatioY": 0, "_brushSize": 8, "_spongeHaptic": 4, "_tubeHaptic": 6})");
         Write("data/horse.json", HorseData());
         Write("levels/horse.json", Level());
-        Write("scenes/horse.json", Scene());
-
-        auto& db = tw.world().Service<engine::AssetDatabase>();
-        db.SetContentRoot(root_.string());
-        engine::RegisterEngineContentTypes(db);
-        RegisterGameTypes(db);
-        auto built = db.LoadScene("scenes/horse");
-        EXPECT_TRUE(built.Ok()) << built.ErrorText();
+        WriteAssets();
+        stage_test::MainSceneOptions scene;
+        scene.level = "levels/horse";
+        scene.camera = "[0, 3, -10]";
+        scene.finishCamera = R"({"type": "VirtualCamera", "body": "trackedPath", "path": "CameraRig/FinishPath"})";
+        scene.rigChildren = R"(,
+                {"name": "FinishPath", "components": [{"type": "CameraPath", "waypoints": [[0, 3, -10], [2, 3, -10]]}]})";
+        Write("scenes/horse.json", stage_test::MainScene(scene));
+        Load("scenes/horse");
 
         body = Component<engine::MeshRenderer>("Horse", true);
         sponge = Component<Sponge>("Tools/Sponge", true);
@@ -110,12 +83,7 @@ public:
         animator = Component<engine::Animation>("Horse", true);
         for (int i = 0; i < o.stinky; ++i)
             stinky.emplace_back(Component<engine::ParticleSystem>("Horse/Stink" + std::to_string(i), true));
-        play = PanelPlay::Default();
-        start = Component<PanelStart>("Canvas/PanelStart");
         stage = dynamic_cast<HorseCleaner*>(Singleton<Cleaner>::Default());
-        next = Component<engine::Button>("Canvas/PanelPlay/NextButton", true);
-        fill = Component<engine::Image>("Canvas/PanelPlay/ProgressBar/Fill", true);
-        praise = Component<engine::Text>("Canvas/PanelPlay/ProgressText", true);
         if (!o.stage) {
             // The tools as the stage would hand them over.
             sponge->SetSettings(Data()->SpongeSettings());
@@ -171,91 +139,18 @@ public:
         return engine::Ray(engine::Vector3(at.x, at.y, -5.0f), engine::Vector3(0, 0, 1));
     }
 
-    /// The first object, depth first, inactive ones included, whose own name and nearest
-    /// ancestors' names end `path` ("Tools/Sponge").
-    engine::GameObject* Find(const std::string& path) {
-        for (engine::GameObject* go : tw.scene().Roots())
-            if (engine::GameObject* hit = FindBelow(*go, path)) return hit;
-        return nullptr;
-    }
-    template <class T>
-    T* Component(const std::string& path, bool includeInactive = false) {
-        engine::GameObject* go = Find(path);
-        if (!go || (!includeInactive && !go->ActiveInHierarchy())) return nullptr;
-        return go->GetComponent<T>();
-    }
-
-    // --- pointer (screen pixels; the screen is 720 x 1280) ---
-    engine::InputService& Input() { return tw.world().Service<engine::InputService>(); }
-    /// Feeds a press and runs frames until a physics step has seen it.
-    void Press(float x = 360, float y = 640) {
-        Input().PointerDown({x, y});
-        StepWithPhysics();
-    }
-    void MoveTo(float x, float y) {
-        Input().PointerMove({x, y});
-        tw.Step();
-    }
-    void Release() {
-        Input().PointerUp(Input().Position());
-        StepWithPhysics();
-    }
-    void StepWithPhysics() {
-        const double before = tw.world().time().fixedElapsed;
-        do {
-            tw.Step();
-        } while (tw.world().time().fixedElapsed == before);
-    }
-    static engine::Vector2 ScreenOf(const engine::Vector3& world) {
-        const engine::Vector3 s = engine::Camera::Main()->WorldToScreenPoint(world);
-        return {s.x, s.y};
-    }
-
-    bool NextShown() const { return next && next->gameObject().ActiveSelf(); }
     int PlacedBubbles() const { return static_cast<int>(sponge->FoamBubbles()->size()); }
 
     Options options;
-    engine::testing::TestWorld tw;
-    engine::RecordingAudioDevice* audio = nullptr;
     engine::MeshRenderer* body = nullptr;
     Sponge* sponge = nullptr;
     Tube* tube = nullptr;
     engine::Animation* animator = nullptr;
     StinkyList stinky;  // for a model built by the test; the stage has its own list
-    PanelPlay* play = nullptr;
-    PanelStart* start = nullptr;
     HorseCleaner* stage = nullptr;
-    engine::Button* next = nullptr;
-    engine::Image* fill = nullptr;
-    engine::Text* praise = nullptr;
     ToolDriver* driver = nullptr;  // without the stage
 
 private:
-    static bool Ends(const engine::GameObject& go, const std::string& path) {
-        std::string rest = path;
-        for (const engine::Transform* t = &go.transform(); t; t = t->Parent()) {
-            const std::string& name = t->gameObject().Name();
-            const std::size_t slash = rest.rfind('/');
-            const std::string last = slash == std::string::npos ? rest : rest.substr(slash + 1);
-            if (last != name) return false;
-            if (slash == std::string::npos) return true;
-            rest = rest.substr(0, slash);
-        }
-        return false;
-    }
-    static engine::GameObject* FindBelow(engine::GameObject& go, const std::string& path) {
-        if (Ends(go, path)) return &go;
-        for (engine::Transform* child : go.transform().Children())
-            if (engine::GameObject* hit = FindBelow(child->gameObject(), path)) return hit;
-        return nullptr;
-    }
-
-    void Write(const std::string& id, const std::string& text) {
-        const auto path = root_ / id;
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path) << text;
-    }
-
     std::string HorseData() const {
         const std::string bubble = options.bubbleTemplate ? R"("props/bubble")" : "null";
         const std::string size = std::to_string(options.maskSize);
@@ -318,7 +213,7 @@ private:
                     {"name": "Hose"}]}]}]})";
     }
 
-    std::string Scene() {
+    void WriteAssets() {
         auto clip = [](float length) {
             return R"({"type": "AnimationClip", "length": )" + Num(length) +
                    R"(, "curves": [{"property": "localScale.z", "keys": [{"time": 0, "value": 1}, {"time": )" + Num(length) +
@@ -333,46 +228,7 @@ private:
         Write("materials/foam.json", R"({"type": "Material", "shader": "DirtMask", "floats": {"_MaskOpacity": 0.3}})");
         Write("props/bubble.json", R"({"type": "Template", "name": "Bubble", "layer": 9,
             "components": [{"type": "SphereCollider", "radius": 0.01}, {"type": "FoamBubbles"}]})");
-        return R"({"type": "Scene", "roots": [
-  {"name": "Initializer", "components": [{"type": "ScriptableInitializer", "_data": ["data/main"]}]},
-  {"name": "Main Camera", "transform": {"position": [0, 3, -10]},
-   "components": [{"type": "Camera", "isMain": true, "fieldOfView": 40}]},
-  {"name": "Touch", "components": [{"type": "TouchManager"}]},
-  {"name": "CameraRig", "components": [{"type": "CameraController", "_startCamera": "CameraRig/StartCam",
-                                        "_playCamera": "CameraRig/PlayCam", "_finishCamera": "CameraRig/FinishCam"}],
-   "children": [{"name": "StartCam", "components": [{"type": "VirtualCamera"}]},
-                {"name": "PlayCam", "components": [{"type": "VirtualCamera"}]},
-                {"name": "FinishCam", "components": [{"type": "VirtualCamera", "body": "trackedPath", "path": "CameraRig/FinishPath"}]},
-                {"name": "FinishPath", "components": [{"type": "CameraPath", "waypoints": [[0, 3, -10], [2, 3, -10]]}]}]},
-  {"name": "Sounds", "components": [{"type": "AudioSource"},
-     {"type": "RandomSounds", "_clips": [{"type": "Sound", "name": "neigh", "length": 0.5, "sampleRate": 1000}],
-      "_minDelay": 100, "_maxDelay": 100}]},
-  {"name": "UIManager", "components": [{"type": "UIManager", "PanelStart": "Canvas/PanelStart",
-      "PanelPlay": "Canvas/PanelPlay", "PanelLose": "Canvas/PanelLose", "PanelWin": "Canvas/PanelWin"}]},
-  {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
-    {"name": "PanelStart", "components": [{"type": "Panel"},
-       {"type": "PanelStart", "_levelText": "Canvas/PanelStart/LevelText", "_startButton": "Canvas/PanelStart/StartButton"}],
-     "children": [{"name": "LevelText", "components": [{"type": "Text"}]},
-                  {"name": "StartButton", "components": [{"type": "Image"}, {"type": "Button"}]}]},
-    {"name": "PanelPlay", "components": [{"type": "Panel"},
-       {"type": "PanelPlay", "_panel": "Canvas/PanelPlay", "_next": "Canvas/PanelPlay/NextButton",
-        "_bar": "Canvas/PanelPlay/ProgressBar/Fill", "_text": "Canvas/PanelPlay/ProgressText"}],
-     "children": [{"name": "ProgressBar", "components": [{"type": "Image"}],
-                   "children": [{"name": "Fill", "components": [{"type": "Image"}]}]},
-                  {"name": "ProgressText", "components": [{"type": "Text"}]},
-                  {"name": "NextButton", "components": [{"type": "Image"}, {"type": "Button"}]}]},
-    {"name": "PanelWin", "components": [{"type": "Panel"},
-       {"type": "PanelWin", "_levelText": "Canvas/PanelWin/LevelText", "_nextButton": "Canvas/PanelWin/NextButton"}],
-     "children": [{"name": "LevelText", "components": [{"type": "Text"}]},
-                  {"name": "NextButton", "components": [{"type": "Image"}, {"type": "Button"}]}]},
-    {"name": "PanelLose", "components": [{"type": "Panel"},
-       {"type": "PanelLose", "_levelText": "Canvas/PanelLose/LevelText", "_restartButton": "Canvas/PanelLose/RestartButton"}],
-     "children": [{"name": "LevelText", "components": [{"type": "Text"}]},
-                  {"name": "RestartButton", "components": [{"type": "Image"}, {"type": "Button"}]}]}]},
-  {"name": "LevelManager", "components": [{"type": "LevelManager", "Levels": [{"LevelPrefab": "levels/horse"}]}]}
-]})";
     }
-    std::filesystem::path root_;
 };
 
 }  // namespace horse_test

@@ -15,53 +15,29 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "engine/assets/asset_database.h"
-#include "engine/audio/audio_system.h"
-#include "engine/audio/null_audio_device.h"
-#include "engine/content/engine_types.h"
-#include "engine/core/behaviour.h"
-#include "engine/core/game_object.h"
-#include "engine/core/scene.h"
-#include "engine/platform/input.h"
-#include "engine/render/camera.h"
 #include "engine/render/particle_system.h"
 #include "game/dirt/rope.h"
-#include "game/game_types.h"
-#include "game/tools/free_drag_controller.h"
 #include "game/tools/sponge.h"
 #include "game/tools/sponge_settings.h"
 #include "game/tools/tube.h"
 #include "game/tools/tube_settings.h"
-#include "support/test_world.h"
+#include "support/stage_fixture.h"
 
 namespace wash_test {
 
-/// Drives one tool from the pointer in every physics step, as a stage does.
-class ToolDriver : public engine::Behaviour {
-public:
-    IDraggable* tool = nullptr;
-    FreeDragController controller;
-
-protected:
-    void FixedUpdate() override { controller.DetectDraggable(tool); }
-};
+using stage_test::ToolDriver;
 
 struct Options {
     bool settings = true;               // hand the settings to the tools before their first frame
     engine::Vector3 pointEuler{0.0f};   // the aim point's rotation
 };
 
-class WashWorld {
+class WashWorld : public stage_test::StageWorld {
 public:
     explicit WashWorld(const Options& o = {}) {
-        audio = &tw.world().Service<engine::AudioSystem>().SetDevice(std::make_unique<engine::RecordingAudioDevice>());
-        root_ = std::filesystem::path(tw.dataDir()) / "content";
         Write("props/bubble.json", R"({"type": "Template", "name": "Bubble", "layer": 10,
   "components": [{"type": "SphereCollider", "radius": 0.1}, {"type": "FoamBubbles"}]})");
         Write("data/sponge.json", R"({"type": "SpongeSettings", "_foamBubble": "props/bubble", "_layerMask": [9],
@@ -73,25 +49,20 @@ public:
               "_moving": [{"type": "Sound", "name": "water_run", "length": 5, "sampleRate": 1000}],
               "_stop": [{"type": "Sound", "name": "water_stop", "length": 0.1, "sampleRate": 1000}]}})");
         Write("scenes/wash.json", Scene(o));
+        Load("scenes/wash");
 
-        auto& db = tw.world().Service<engine::AssetDatabase>();
-        db.SetContentRoot(root_.string());
-        engine::RegisterEngineContentTypes(db);
-        RegisterGameTypes(db);
-        auto built = db.LoadScene("scenes/wash");
-        EXPECT_TRUE(built.Ok()) << built.ErrorText();
-
-        sponge = Component<Sponge>("Sponge");
-        tube = Component<Tube>("Tube");
+        sponge = Component<Sponge>("Sponge", true);
+        tube = Component<Tube>("Tube", true);
         rope = Component<Rope>("Hose", true);
-        horse = Find("HorseBody") ? &Find("HorseBody")->transform() : nullptr;
-        pivot = Find("Aim/Pivot") ? &Find("Aim/Pivot")->transform() : nullptr;
-        point = Find("Aim/Point") ? &Find("Aim/Point")->transform() : nullptr;
-        nozzle = Find("Tube/Nozzle") ? &Find("Tube/Nozzle")->transform() : nullptr;
-        foam = Component<engine::ParticleSystem>("Sponge/Foam");
-        jet = Component<engine::ParticleSystem>("Tube/Nozzle/Jet");
-        spray = Component<engine::ParticleSystem>("Tube/Nozzle/Spray");
+        horse = TransformOf("HorseBody");
+        pivot = TransformOf("Aim/Pivot");
+        point = TransformOf("Aim/Point");
+        nozzle = TransformOf("Tube/Nozzle");
+        foam = Component<engine::ParticleSystem>("Sponge/Foam", true);
+        jet = Component<engine::ParticleSystem>("Tube/Nozzle/Jet", true);
+        spray = Component<engine::ParticleSystem>("Tube/Nozzle/Spray", true);
         if (o.settings) {
+            auto& db = tw.world().Service<engine::AssetDatabase>();
             auto spongeSettings = db.Load<SpongeSettings>("data/sponge");
             auto tubeSettings = db.Load<TubeSettings>("data/tube");
             EXPECT_TRUE(spongeSettings.Ok() && tubeSettings.Ok());
@@ -101,27 +72,6 @@ public:
         driver = tw.scene().CreateGameObject("Driver")->AddComponent<ToolDriver>();
     }
 
-    engine::GameObject* Find(const std::string& path) {
-        for (engine::GameObject* go : tw.scene().Roots())
-            if (engine::GameObject* hit = FindBelow(*go, path)) return hit;
-        return nullptr;
-    }
-    template <class T>
-    T* Component(const std::string& path, bool includeInactive = true) {
-        engine::GameObject* go = Find(path);
-        if (!go || (!includeInactive && !go->ActiveInHierarchy())) return nullptr;
-        return go->GetComponent<T>();
-    }
-
-    // --- pointer (screen pixels; the screen is 720 x 1280) ---
-    engine::InputService& Input() { return tw.world().Service<engine::InputService>(); }
-    /// Runs frames until one of them ran a physics step.
-    void StepWithPhysics() {
-        const double before = tw.world().time().fixedElapsed;
-        do {
-            tw.Step();
-        } while (tw.world().time().fixedElapsed == before);
-    }
     /// Presses on the tool's screen point and runs until the drag has started.
     void Grab(DraggedObject& tool) {
         driver->tool = &tool;
@@ -137,25 +87,6 @@ public:
             tw.Step();
         }
     }
-    void Release() {
-        Input().PointerUp(Input().Position());
-        StepWithPhysics();
-    }
-    static engine::Vector2 ScreenOf(const engine::Vector3& world) {
-        const engine::Vector3 s = engine::Camera::Main()->WorldToScreenPoint(world);
-        return {s.x, s.y};
-    }
-
-    /// The clips started by the tools' sound sets (their sources are "Audio Source"), in order.
-    std::vector<std::string> Sounds() const {
-        std::vector<std::string> names;
-        for (const engine::AudioEvent& e : audio->Starts())
-            if (e.sourceName == "Audio Source") names.push_back(e.clipName);
-        return names;
-    }
-
-    engine::testing::TestWorld tw;
-    engine::RecordingAudioDevice* audio = nullptr;
     Sponge* sponge = nullptr;
     Tube* tube = nullptr;
     Rope* rope = nullptr;
@@ -169,29 +100,6 @@ public:
     ToolDriver* driver = nullptr;
 
 private:
-    static bool Ends(const engine::GameObject& go, const std::string& path) {
-        std::string rest = path;
-        for (const engine::Transform* t = &go.transform(); t; t = t->Parent()) {
-            const std::string& name = t->gameObject().Name();
-            const std::size_t slash = rest.rfind('/');
-            const std::string last = slash == std::string::npos ? rest : rest.substr(slash + 1);
-            if (last != name) return false;
-            if (slash == std::string::npos) return true;
-            rest = rest.substr(0, slash);
-        }
-        return false;
-    }
-    static engine::GameObject* FindBelow(engine::GameObject& go, const std::string& path) {
-        if (Ends(go, path)) return &go;
-        for (engine::Transform* child : go.transform().Children())
-            if (engine::GameObject* hit = FindBelow(child->gameObject(), path)) return hit;
-        return nullptr;
-    }
-    void Write(const std::string& id, const std::string& text) {
-        const auto path = root_ / id;
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path) << text;
-    }
     static std::string Vec(const engine::Vector3& v) {
         return "[" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + "]";
     }
@@ -225,7 +133,6 @@ private:
                                                      "_thickness": 0.05}]}]}
 ]})";
     }
-    std::filesystem::path root_;
 };
 
 }  // namespace wash_test
