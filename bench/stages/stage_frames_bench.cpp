@@ -14,14 +14,12 @@
 // the busiest second), heap allocations per played frame (mean, and the share of frames that
 // allocate at all), and the same for the busiest second. Exit status 1 if a level was not won.
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -38,46 +36,12 @@
 #include "host/autoplay.h"
 #include "host/headless_host.h"
 #include "host/options.h"
-
-// --- allocation counting ------------------------------------------------------------------------
-
-namespace {
-std::atomic<long long> g_allocations{0};
-
-void* Allocate(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* AllocateAligned(std::size_t size, std::align_val_t align) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    const auto a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void* operator new(std::size_t size, std::align_val_t align) { return AllocateAligned(size, align); }
-void* operator new[](std::size_t size, std::align_val_t align) { return AllocateAligned(size, align); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+#include "support/allocations.h"
+#include "support/stage_bench.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-class NullSink final : public engine::LogSink {
-public:
-    void Write(engine::LogLevel, std::string_view) override {}
-};
 
 struct Frame {
     double micros;
@@ -150,7 +114,7 @@ int main() {
         return 2;
     }
     const std::filesystem::path dir = pattern;
-    auto sink = std::make_shared<NullSink>();
+    auto sink = std::make_shared<bench::NullSink>();
     engine::Log::AddSink(sink);
 
     std::printf("every level of the real game, headless (no drawing), 720x1280, 1/60 s frames; played frames only\n");
@@ -182,11 +146,11 @@ int main() {
             if (const Cleaner* c = Singleton<Cleaner>::Default()) stage = c->gameObject().Name();
 
             auto step = [&] {
-                const long long a0 = g_allocations.load();
+                const long long a0 = bench::Allocations();
                 const auto t0 = Clock::now();
                 world.Step(1.0 / 60.0);
                 const auto t1 = Clock::now();
-                const long long a1 = g_allocations.load();
+                const long long a1 = bench::Allocations();
                 const UIManager* ui = UIManager::Default();
                 const LevelManager* levels = LevelManager::Default();
                 if (ui && ui->CurState() == UIManager::State::Play && levels && levels->Played())
