@@ -26,7 +26,36 @@ volatile std::sig_atomic_t g_stopRequested = 0;
 
 void OnStopSignal(int) { g_stopRequested = 1; }
 
-// A start-up error: one line, on the console even when the log is quiet.
+}  // namespace
+
+ScriptRun::~ScriptRun() {
+    if (log) engine::Log::RemoveSink(log);
+}
+
+bool BeginRun(const Options& options, ScriptRun& run) {
+    if (!options.script.empty()) {
+        ScriptParseResult parsed = LoadScript(options.script);
+        if (!parsed.error.empty()) {
+            std::fprintf(stderr, "stablehand: %s\n", parsed.error.c_str());
+            return false;
+        }
+        run.script = std::move(parsed.script);
+    }
+    if (options.seed) engine::Random::Seed(*options.seed);
+    if (!options.script.empty()) {
+        run.log = std::make_shared<engine::MemoryLogSink>();
+        engine::Log::AddSink(run.log);
+    }
+    return true;
+}
+
+void CatchStopSignals() {
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
+}
+
+bool StopRequested() { return g_stopRequested != 0; }
+
 void ReportError(const Options& options, const std::string& line) {
     if (options.quiet)
         std::fprintf(stderr, "stablehand: %s\n", line.c_str());
@@ -34,15 +63,28 @@ void ReportError(const Options& options, const std::string& line) {
         engine::Log::Error(line);
 }
 
-// Removes the script's log capture however the run ends.
-struct SinkGuard {
-    std::shared_ptr<engine::MemoryLogSink> sink;
-    ~SinkGuard() {
-        if (sink) engine::Log::RemoveSink(sink);
+int RunFrames(engine::World& world, const Options& options, const ScriptRun& run, const std::function<bool()>& step,
+              double frameSeconds, const std::function<std::string()>& why) {
+    if (options.autoplay) return RunAutoplay(world, options, step, why);
+    if (options.script.empty()) {
+        while (step()) {
+        }
+        return 0;
     }
-};
-
-}  // namespace
+    ScriptRunner runner(world, *run.log, step, frameSeconds);
+    switch (runner.Run(run.script)) {
+        case ScriptRunner::Outcome::Done:
+            return 0;
+        case ScriptRunner::Outcome::Failed:
+            std::fprintf(stderr, "%s\n", runner.Failure().c_str());
+            return 1;
+        case ScriptRunner::Outcome::Stopped:
+            std::fprintf(stderr, "stablehand: %s: stopped at line %d by %s\n", run.script.file.c_str(), runner.Line(),
+                         why().c_str());
+            return 0;
+    }
+    return 0;
+}
 
 std::string ResolveContentDir(const Options& options) {
     if (!options.contentDir.empty()) return options.contentDir;
@@ -60,31 +102,10 @@ engine::AssetDatabase& PrepareAssets(engine::World& world, const Options& option
 }
 
 int RunHeadless(const Options& options) {
-    // A malformed script stops the program before anything is loaded or run.
-    Script script;
-    if (!options.script.empty()) {
-        ScriptParseResult parsed = LoadScript(options.script);
-        if (!parsed.error.empty()) {
-            std::fprintf(stderr, "stablehand: %s\n", parsed.error.c_str());
-            return 2;
-        }
-        script = std::move(parsed.script);
-    }
-
-    if (options.seed) engine::Random::Seed(*options.seed);
-
-    // The script's expectations read the log from the first line the scene writes.
-    SinkGuard capture;
-    if (!options.script.empty()) {
-        capture.sink = std::make_shared<engine::MemoryLogSink>();
-        engine::Log::AddSink(capture.sink);
-    }
-
-    // SIGINT and SIGTERM end the run through the application-quit path, like a closed window.
-    // Installed before the content loads (which takes seconds on a slow machine), so that a stop
-    // that arrives meanwhile still ends the run cleanly once the scene is up.
-    std::signal(SIGINT, OnStopSignal);
-    std::signal(SIGTERM, OnStopSignal);
+    ScriptRun run;
+    if (!BeginRun(options, run)) return 2;
+    // Like a closed window, a stop signal ends the run through the application-quit path.
+    CatchStopSignals();
 
     engine::World world;
     world.SetScreenSize(options.width, options.height);
@@ -102,39 +123,18 @@ int RunHeadless(const Options& options) {
     int framesRun = 0;
     FrameRecorder recorder(options.stats);
     auto step = [&]() -> bool {
-        if (g_stopRequested || world.QuitRequested()) return false;
+        if (StopRequested() || world.QuitRequested()) return false;
         if (options.frames >= 0 && framesRun >= options.frames) return false;
         recorder.Step(world, kFrameSeconds);
         ++framesRun;
         return true;
     };
 
-    int status = 0;
-    if (options.autoplay) {
-        status = RunAutoplay(world, options, step, [&]() -> std::string {
-            return g_stopRequested ? "a stop signal" : world.QuitRequested() ? "the game quitting" : "the frame limit (--frames)";
-        });
-    } else if (options.script.empty()) {
-        while (step()) {
-        }
-    } else {
-        ScriptRunner runner(world, *capture.sink, step, kFrameSeconds);
-        switch (runner.Run(script)) {
-            case ScriptRunner::Outcome::Done:
-                break;
-            case ScriptRunner::Outcome::Failed:
-                std::fprintf(stderr, "%s\n", runner.Failure().c_str());
-                status = 1;
-                break;
-            case ScriptRunner::Outcome::Stopped: {
-                const char* why = g_stopRequested ? "a stop signal"
-                                  : world.QuitRequested() ? "the game quitting"
-                                                          : "the frame limit (--frames)";
-                std::fprintf(stderr, "stablehand: %s: stopped at line %d by %s\n", script.file.c_str(), runner.Line(), why);
-                break;
-            }
-        }
-    }
+    auto why = [&]() -> std::string {
+        return StopRequested() ? "a stop signal" : world.QuitRequested() ? "the game quitting" : "the frame limit (--frames)";
+    };
+
+    const int status = RunFrames(world, options, run, step, kFrameSeconds, why);
     FinishCapture(world, options, recorder);
     world.Quit();
     return status;

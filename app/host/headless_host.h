@@ -3,10 +3,16 @@
 // Every frame is exactly 1/60 s of real time, so a headless run replays identically for a seed.
 #pragma once
 
+#include <functional>
+#include <memory>
+#include <string>
+
 #include "host/options.h"
+#include "host/script.h"
 
 namespace engine {
 class AssetDatabase;
+class MemoryLogSink;
 class World;
 }  // namespace engine
 
@@ -21,5 +27,39 @@ std::string ResolveContentDir(const Options& options);
 /// The world's asset database with every engine, game and generated content type registered and the
 /// content root set: the one place both hosts make content loadable.
 engine::AssetDatabase& PrepareAssets(engine::World& world, const Options& options);
+
+// --- what both hosts do around a run ---
+
+/// The run's script and the capture of the log its expectations read; the capture is removed
+/// with this object, however the run ends.
+struct ScriptRun {
+    Script script;
+    std::shared_ptr<engine::MemoryLogSink> log;  // only with a script
+    ScriptRun() = default;
+    ScriptRun(const ScriptRun&) = delete;
+    ScriptRun& operator=(const ScriptRun&) = delete;
+    ~ScriptRun();
+};
+
+/// Before the world: reads --script (a malformed one stops the program before anything is
+/// loaded or run: its error on stderr and false, exit status 2), seeds the random generator
+/// (--seed), and captures the log for the script from the first line the scene writes.
+bool BeginRun(const Options& options, ScriptRun& run);
+
+/// SIGINT and SIGTERM from now on ask the run to stop (StopRequested), which ends it through
+/// the application-quit path. Installed before the content loads, so that a stop during a slow
+/// load still ends the run cleanly once the scene is up.
+void CatchStopSignals();
+bool StopRequested();
+
+/// A start-up error: one line, on the console even when the log is quiet.
+void ReportError(const Options& options, const std::string& line);
+
+/// The run itself, a frame per `step` (false: the run is over): the built-in player with
+/// --autoplay, else `run`'s script, else frames until `step` ends them. Returns the exit status
+/// (1 when a script expectation failed or the player failed, said on stderr); a player or
+/// script cut short says by what (`why`).
+int RunFrames(engine::World& world, const Options& options, const ScriptRun& run, const std::function<bool()>& step,
+              double frameSeconds, const std::function<std::string()>& why);
 
 }  // namespace app

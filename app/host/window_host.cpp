@@ -1,7 +1,5 @@
 #include "host/window_host.h"
 
-#include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -10,43 +8,19 @@
 #include "engine/audio/audio_system.h"
 #include "engine/audio/openal_device.h"
 #include "engine/core/log.h"
-#include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/platform/input.h"
 #include "engine/platform/window.h"
 #include "engine/render/gles3.h"
 #include "engine/render/render_device.h"
 #include "engine/services/data_directory.h"
-#include "host/autoplay.h"
 #include "host/frame_capture.h"
 #include "host/headless_host.h"
-#include "host/script.h"
-#include "host/script_runner.h"
 
 namespace app {
 namespace {
 
 constexpr int kDefaultFrameRate = 60;
-
-volatile std::sig_atomic_t g_stopRequested = 0;
-
-void OnStopSignal(int) {
-    g_stopRequested = 1;
-}
-
-void ReportError(const Options& options, const std::string& line) {
-    if (options.quiet)
-        std::fprintf(stderr, "stablehand: %s\n", line.c_str());
-    else
-        engine::Log::Error(line);
-}
-
-struct SinkGuard {
-    std::shared_ptr<engine::MemoryLogSink> sink;
-    ~SinkGuard() {
-        if (sink) engine::Log::RemoveSink(sink);
-    }
-};
 
 // The window's context as the render device sees it; the window outlives the device.
 class WindowGraphicsContext final : public engine::GraphicsContext {
@@ -86,23 +60,8 @@ void TraceInput(engine::World& world) {
 }  // namespace
 
 int RunWindow(const Options& options) {
-    Script script;
-    if (!options.script.empty()) {
-        ScriptParseResult parsed = LoadScript(options.script);
-        if (!parsed.error.empty()) {
-            std::fprintf(stderr, "stablehand: %s\n", parsed.error.c_str());
-            return 2;
-        }
-        script = std::move(parsed.script);
-    }
-
-    if (options.seed) engine::Random::Seed(*options.seed);
-
-    SinkGuard capture;
-    if (!options.script.empty()) {
-        capture.sink = std::make_shared<engine::MemoryLogSink>();
-        engine::Log::AddSink(capture.sink);
-    }
+    ScriptRun run;
+    if (!BeginRun(options, run)) return 2;
 
     engine::WindowOptions windowOptions;
     if (options.sizeGiven || !options.script.empty()) {
@@ -119,9 +78,7 @@ int RunWindow(const Options& options) {
         return 2;
     }
 
-    // Before the content loads, so that a stop meanwhile still quits cleanly (see headless_host).
-    std::signal(SIGINT, OnStopSignal);
-    std::signal(SIGTERM, OnStopSignal);
+    CatchStopSignals();
 
     engine::World world;
     window->PollEvents(world);  // the screen size, before anything is laid out
@@ -155,7 +112,7 @@ int RunWindow(const Options& options) {
     bool closed = false;
     FrameRecorder recorder(options.stats);
     auto step = [&]() -> bool {
-        if (g_stopRequested || closed || world.QuitRequested()) return false;
+        if (StopRequested() || closed || world.QuitRequested()) return false;
         if (options.frames >= 0 && framesRun >= options.frames) return false;
         const int asked = world.TargetFrameRate();
         const double delta = pacer.WaitForNextFrame(asked > 0 ? asked : kDefaultFrameRate);
@@ -169,30 +126,12 @@ int RunWindow(const Options& options) {
         return true;
     };
 
-    int status = 0;
-    if (options.autoplay) {
-        status = RunAutoplay(world, options, step, [&]() -> std::string {
-            return closed ? "the window closing" : g_stopRequested ? "a stop signal"
-                   : world.QuitRequested() ? "the game quitting" : "the frame limit (--frames)";
-        });
-    } else if (options.script.empty()) {
-        while (step()) {
-        }
-    } else {
-        ScriptRunner runner(world, *capture.sink, step, 1.0 / kDefaultFrameRate);
-        switch (runner.Run(script)) {
-            case ScriptRunner::Outcome::Done:
-                break;
-            case ScriptRunner::Outcome::Failed:
-                std::fprintf(stderr, "%s\n", runner.Failure().c_str());
-                status = 1;
-                break;
-            case ScriptRunner::Outcome::Stopped:
-                std::fprintf(stderr, "stablehand: %s: stopped at line %d\n", script.file.c_str(),
-                             runner.Line());
-                break;
-        }
-    }
+    auto why = [&]() -> std::string {
+        return closed ? "the window closing" : StopRequested() ? "a stop signal"
+               : world.QuitRequested() ? "the game quitting" : "the frame limit (--frames)";
+    };
+
+    const int status = RunFrames(world, options, run, step, 1.0 / kDefaultFrameRate, why);
     if (closed) engine::Log::Info("window: closed");
     // The window's own framebuffer, drawn once more (the window still exists, even when closed).
     FinishCapture(world, options, recorder);
