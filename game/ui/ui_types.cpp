@@ -3,6 +3,7 @@
 #include "engine/assets/asset_database.h"
 #include "game/ui/panel.h"
 // Screens and widgets: add their includes here.
+#include "game/ui/canvas_fit.h"
 #include "game/ui/ga_manager.h"
 #include "game/ui/panel_lose.h"
 #include "game/ui/panel_play.h"
@@ -18,4 +19,5 @@ void RegisterUiTypes(engine::AssetDatabase& db) {
     c.Register<PanelWin>("PanelWin");
     c.Register<PanelLose>("PanelLose");
     c.Register<GAManager>("GAManager");
+    c.Register<CanvasFit>("CanvasFit");
 }
