@@ -9,6 +9,7 @@
 
 #include "content/generators/hoof_mesh.h"
 #include "content/generators/horse_mesh.h"
+#include "content/generators/loader_helpers.h"
 #include "content/generators/mask_textures.h"
 #include "content/generators/mud_lump_mesh.h"
 #include "content/generators/shoe_meshes.h"
@@ -231,52 +232,10 @@ namespace {
 
 using contentgen::DustMaskParams;
 
-/// The document's "name", else its file's name without folder and extension.
-std::string AssetName(const engine::Json& doc, engine::ReadContext& ctx) {
-    if (const engine::Json* name = doc.Find("name")) {
-        engine::ReadContext::Scope scope(ctx, "name");
-        std::string out;
-        engine::ReadField(*name, out, ctx);
-        return out;
-    }
-    std::string file = ctx.File();
-    const std::size_t slash = file.find_last_of('/');
-    if (slash != std::string::npos) file = file.substr(slash + 1);
-    const std::size_t dot = file.find_last_of('.');
-    if (dot != std::string::npos && dot > 0) file.resize(dot);
-    return file;
-}
-
-/// Reads the document's members (all but "type" and "name") into `params`.
-template <class P>
-P ReadParams(const engine::Json& doc, engine::ReadContext& ctx) {
-    P params;
-    engine::ReadFields(doc, params, ctx, {"type", "name"});
-    return params;
-}
-
-/// A number as content would write it ("3", not "3.0").
-std::string Number(double v) {
-    if (v == std::floor(v) && std::fabs(v) < 1e15) return std::to_string(static_cast<long long>(v));
-    return engine::Json(v).Dump();
-}
-
-/// Fails at `path` (member keys from the document's root) unless lo <= value <= hi.
-template <class V>
-void CheckRange(engine::ReadContext& ctx, std::initializer_list<const char*> path, V number, double lo, double hi) {
-    const double value = static_cast<double>(number);
-    if (value >= lo && value <= hi) return;
-    // Scopes must nest, so step in one key at a time.
-    std::vector<std::unique_ptr<engine::ReadContext::Scope>> scopes;
-    for (const char* key : path) scopes.push_back(std::make_unique<engine::ReadContext::Scope>(ctx, std::string(key)));
-    ctx.Fail("expected a value from " + Number(lo) + " to " + Number(hi) + ", got " + Number(value));
-}
-
-void CheckPart(engine::ReadContext& ctx, const std::string& part, bool known, const char* list) {
-    if (known) return;
-    engine::ReadContext::Scope scope(ctx, "part");
-    ctx.Fail("unknown part \"" + part + "\" (known: " + list + ")");
-}
+using contentgen::loading::AssetName;
+using contentgen::loading::CheckChoice;
+using contentgen::loading::CheckRange;
+using contentgen::loading::ReadParams;
 
 void CheckOutline(engine::ReadContext& ctx, const char* key, const contentgen::HoofOutlineParams& o) {
     CheckRange(ctx, {key, "width"}, o.width, 0.01, 100);
@@ -333,7 +292,7 @@ std::shared_ptr<engine::Mesh> LoadSpatulaMesh(const engine::Json& doc, engine::R
 
 std::shared_ptr<engine::Mesh> LoadGrinderMesh(const engine::Json& doc, engine::ReadContext& ctx) {
     const auto p = ReadParams<contentgen::GrinderMeshParams>(doc, ctx);
-    CheckPart(ctx, p.part, contentgen::IsGrinderPart(p.part), "body, disk");
+    CheckChoice(ctx, "part", p.part, contentgen::IsGrinderPart(p.part), "body, disk");
     CheckRange(ctx, {"segments"}, p.segments, 6, kMaxSegments);
     CheckRange(ctx, {"flaps"}, p.flaps, 2, 256);
     CheckRange(ctx, {"diskRadius"}, p.diskRadius, 0.01, 100);
@@ -344,7 +303,7 @@ std::shared_ptr<engine::Mesh> LoadGrinderMesh(const engine::Json& doc, engine::R
 
 std::shared_ptr<engine::Mesh> LoadHorseMesh(const engine::Json& doc, engine::ReadContext& ctx) {
     const auto p = ReadParams<contentgen::HorsePartParams>(doc, ctx);
-    CheckPart(ctx, p.part, contentgen::IsHorsePart(p.part), "body, neck, head, tail, upperLeg, cannon, pastern");
+    CheckChoice(ctx, "part", p.part, contentgen::IsHorsePart(p.part), "body, neck, head, tail, upperLeg, cannon, pastern");
     CheckRange(ctx, {"segments"}, p.segments, 6, kMaxSegments);
     CheckRange(ctx, {"length"}, p.length, 0, 100);
     CheckRange(ctx, {"width"}, p.width, 0.01, 100);
@@ -357,7 +316,7 @@ std::shared_ptr<engine::Mesh> LoadHorseMesh(const engine::Json& doc, engine::Rea
 
 std::shared_ptr<engine::Mesh> LoadStableMesh(const engine::Json& doc, engine::ReadContext& ctx) {
     const auto p = ReadParams<contentgen::StableMeshParams>(doc, ctx);
-    CheckPart(ctx, p.part, contentgen::IsStablePart(p.part), "floor, walls, beams, hay");
+    CheckChoice(ctx, "part", p.part, contentgen::IsStablePart(p.part), "floor, walls, beams, hay");
     CheckRange(ctx, {"plankWidth"}, p.plankWidth, 0.05, 100);
     CheckRange(ctx, {"boardHeight"}, p.boardHeight, 0.05, 100);
     CheckRange(ctx, {"postSpacing"}, p.postSpacing, 0.5, 1000);
@@ -370,7 +329,7 @@ std::shared_ptr<engine::Mesh> LoadStableMesh(const engine::Json& doc, engine::Re
 
 std::shared_ptr<engine::Mesh> LoadHorseshoeMesh(const engine::Json& doc, engine::ReadContext& ctx) {
     const auto p = ReadParams<contentgen::HorseshoeMeshParams>(doc, ctx);
-    CheckPart(ctx, p.part, contentgen::IsHorseshoePart(p.part), "shoe, ghost");
+    CheckChoice(ctx, "part", p.part, contentgen::IsHorseshoePart(p.part), "shoe, ghost");
     CheckOutline(ctx, "outline", p.outline);
     // The band must stay inside the outline: inset plus web below the sole's half-width.
     const double halfWidth = 0.5 * static_cast<double>(std::min(p.outline.width, p.outline.length));

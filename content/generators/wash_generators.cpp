@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "content/generators/coat_textures.h"
+#include "content/generators/loader_helpers.h"
 #include "content/generators/wash_tool_meshes.h"
 #include "content/generators/washable_horse_mesh.h"
 #include "engine/assets/asset_database.h"
@@ -90,50 +91,10 @@ void CoatMaskParams::Describe(engine::TypeInfo<CoatMaskParams>& t) {
 
 namespace {
 
-/// The document's "name", else its file's name without folder and extension.
-std::string AssetName(const engine::Json& doc, engine::ReadContext& ctx) {
-    if (const engine::Json* name = doc.Find("name")) {
-        engine::ReadContext::Scope scope(ctx, "name");
-        std::string out;
-        engine::ReadField(*name, out, ctx);
-        return out;
-    }
-    std::string file = ctx.File();
-    const std::size_t slash = file.find_last_of('/');
-    if (slash != std::string::npos) file = file.substr(slash + 1);
-    const std::size_t dot = file.find_last_of('.');
-    if (dot != std::string::npos && dot > 0) file.resize(dot);
-    return file;
-}
-
-template <class P>
-P ReadParams(const engine::Json& doc, engine::ReadContext& ctx) {
-    P params;
-    engine::ReadFields(doc, params, ctx, {"type", "name"});
-    return params;
-}
-
-/// A number as content would write it ("3", not "3.0").
-std::string Number(double v) {
-    if (v == std::floor(v) && std::fabs(v) < 1e15) return std::to_string(static_cast<long long>(v));
-    return engine::Json(v).Dump();
-}
-
-/// Fails at the member `key` (of the document's root, or of `outer` when given) unless
-/// lo <= value <= hi.
-template <class V>
-void CheckRange(engine::ReadContext& ctx, const char* key, V number, double lo, double hi) {
-    const double value = static_cast<double>(number);
-    if (value >= lo && value <= hi) return;
-    engine::ReadContext::Scope scope(ctx, std::string(key));
-    ctx.Fail("expected a value from " + Number(lo) + " to " + Number(hi) + ", got " + Number(value));
-}
-
-void CheckChoice(engine::ReadContext& ctx, const char* key, const std::string& value, bool known, const char* list) {
-    if (known) return;
-    engine::ReadContext::Scope scope(ctx, std::string(key));
-    ctx.Fail("unknown " + std::string(key) + " \"" + value + "\" (known: " + list + ")");
-}
+using contentgen::loading::AssetName;
+using contentgen::loading::CheckChoice;
+using contentgen::loading::CheckRange;
+using contentgen::loading::ReadParams;
 
 // Counts are capped so that a slip of the keyboard cannot ask for millions of triangles.
 constexpr int kMaxSegments = 512;

@@ -300,6 +300,10 @@ TEST_F(Generators, BadParametersFailAtTheirPlace) {
         {R"({"type": "DustMask", "width": 0})", "/width: expected a value from 1 to 4096, got 0"},
         {R"({"type": "Brush", "radiuss": 0.3})", "radiuss"},
         {R"({"type": "SpatulaMesh", "bladeColor": "red"})", "/bladeColor"},
+        {R"({"type": "WashableHorseMesh", "part": "tail"})", "/part: unknown part \"tail\""},
+        {R"({"type": "TubeMesh", "segments": 2})", "/segments: expected a value from 6 to 512, got 2"},
+        {R"({"type": "CoatTexture", "pattern": "stripes"})", "/pattern: unknown pattern \"stripes\""},
+        {R"({"type": "CoatMask", "minDirt": 2})", "/minDirt: expected a value from 0 to 1, got 2"},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -307,7 +311,8 @@ TEST_F(Generators, BadParametersFailAtTheirPlace) {
         const std::string id = "bad/" + std::to_string(n++);
         Write(id, c.json);
         const bool texture = std::string(c.json).find("DustMask") != std::string::npos ||
-                             std::string(c.json).find("Brush") != std::string::npos;
+                             std::string(c.json).find("Brush") != std::string::npos ||
+                             std::string(c.json).find("Coat") != std::string::npos;
         const std::string error = texture ? LoadError<Texture2D>(id) : LoadError<Mesh>(id);
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
         EXPECT_NE(error.find(id + ".json"), std::string::npos) << "names the file: " << error;
