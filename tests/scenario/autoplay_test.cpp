@@ -53,11 +53,27 @@ app::AutoplaySettings Settings(int levels, double nextChance) {
     return s;
 }
 
-// Sweeping alone, and pressing the next button at every chance (which skips the phases).
-class AutoplayPlays : public ::testing::TestWithParam<double> {};
+// Sweeping alone on a level the tools clean in seconds; and pressing the play screen's next button
+// at every chance on a level whose dust skip is offered from a tenth of a threshold beyond all the
+// dust, so that the skip is there long before the level could be won by grinding.
+struct NextCase {
+    double chance;
+    float dustThreshold;
+    float readinessOfDust;  // percent of the threshold at which the skip is offered
+    double patience;
+    bool pressesExpected;
+};
+
+class AutoplayPlays : public ::testing::TestWithParam<NextCase> {};
 
 TEST_P(AutoplayPlays, EveryLevelThroughTheScreensToTheCountAskedFor) {
-    Played r(Level(), Settings(3, GetParam()));
+    const NextCase& c = GetParam();
+    Options o = Level();
+    o.dustThreshold = c.dustThreshold;
+    o.readinessOfDust = c.readinessOfDust;
+    app::AutoplaySettings settings = Settings(3, c.chance);
+    settings.patience = c.patience;
+    Played r(o, settings);
     ASSERT_EQ(r.outcome, Outcome::Done) << r.failure;
     EXPECT_EQ(r.done, 3);
     EXPECT_EQ(r.Stored(), 3);
@@ -67,13 +83,15 @@ TEST_P(AutoplayPlays, EveryLevelThroughTheScreensToTheCountAskedFor) {
     }
     EXPECT_EQ(UIManager::Default()->CurState(), UIManager::State::Start);
     const int presses = r.w.tw.log().Count("autoplay: the play screen's next button");
-    if (GetParam() == 0.0)
-        EXPECT_EQ(presses, 0);
+    if (c.pressesExpected)
+        EXPECT_GE(presses, 3) << "at least the dust's skip on each level";
     else
-        EXPECT_GT(presses, 0) << "each time it is offered";
+        EXPECT_EQ(presses, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(NextButtonChance, AutoplayPlays, ::testing::Values(0.0, 1.0));
+INSTANTIATE_TEST_SUITE_P(NextButtonChance, AutoplayPlays,
+                         ::testing::Values(NextCase{0.0, 8.0f, 50.0f, 120.0, false},
+                                           NextCase{1.0, 101.0f, 10.0f, 120.0, true}));
 
 // The other kinds: a washing level (sponge, then tube, swept over the horse) and a shoeing level
 // (the shoe carried onto its outline, then taps for the hammer).
