@@ -24,6 +24,16 @@ Tween Tween::SetRelative(bool relative) const {
     return *this;
 }
 
+Tween Tween::SetLink(const Object* lifetime) const {
+    if (!IsActive() || !lifetime) return *this;
+    if (!lifetime->IsAlive()) {
+        state_->active = false;
+        return *this;
+    }
+    state_->link = lifetime->LifeToken();
+    return *this;
+}
+
 Tween Tween::OnStart(std::function<void()> callback) const {
     if (IsActive()) state_->onStart = std::move(callback);
     return *this;
@@ -69,12 +79,13 @@ void Release(detail::TweenState& s) {
     s.onUpdate = nullptr;
     s.onComplete = nullptr;
     s.driver.reset();
+    s.link.reset();
 }
 
 // Stops the tween silently when its target has gone; true while it may go on.
 bool StillRunning(detail::TweenState& s) {
     if (!s.active) return false;
-    if (!s.driver->TargetAlive()) {
+    if (!s.driver->TargetAlive() || (s.link && !s.link->object)) {
         s.active = false;
         return false;
     }

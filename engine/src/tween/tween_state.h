@@ -24,6 +24,7 @@ public:
 
 struct TweenState {
     std::unique_ptr<TweenDriver> driver;
+    std::shared_ptr<LifeToken> link;  // SetLink's object, when set
     float duration = 0;
     float delay = 0;
     Ease ease = Ease::OutQuad;

@@ -293,6 +293,52 @@ TEST_F(TweenTest, ValueTweensEndWithTheirLifetimeObject) {
     EXPECT_TRUE(go->IsAlive());
 }
 
+// A tween linked to an object other than its target: the target lives on, the tween ends with
+// the link, silently, wherever it had got to.
+struct LinkCase {
+    const char* name;
+    bool link;           // SetLink with an object (else null)
+    bool deadFirst;      // the object is destroyed before SetLink
+    bool immediate;      // DestroyImmediate after the first frame, else Destroy (gone at the end of the next)
+    float x;             // where the target is left
+    bool completes;
+};
+
+TEST_F(TweenTest, ALinkedTweenEndsWithItsLinkNotItsTarget) {
+    const LinkCase cases[] = {
+        {"link destroyed at once after the first frame", true, false, true, 0.125f, false},
+        {"link destroyed at the end of the next frame", true, false, false, 0.25f, false},
+        {"link already dead: never runs", true, true, true, 0.0f, false},
+        {"null link: runs to the end", false, false, true, 1.0f, true},
+    };
+    for (const LinkCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Transform* shared = MakeTransform("shared");
+        GameObject* owner = Make("owner");
+        if (c.deadFirst) DestroyImmediate(owner);
+        int started = 0, completed = 0;
+        Tween t = tween::MoveLocal(shared, Vector3(1, 0, 0), 1.0f)
+                      .SetEase(Ease::Linear)
+                      .SetLink(c.link ? owner : nullptr)
+                      .OnStart([&] { ++started; })
+                      .OnComplete([&] { ++completed; });
+        Step(1);
+        if (c.link && !c.deadFirst) {
+            if (c.immediate)
+                DestroyImmediate(owner);
+            else
+                Destroy(owner);
+        }
+        Step(10);
+        EXPECT_FLOAT_EQ(shared->LocalPosition().x, c.x);
+        EXPECT_EQ(started, c.deadFirst ? 0 : 1);
+        EXPECT_EQ(completed, c.completes ? 1 : 0);
+        EXPECT_FALSE(t.IsActive());
+        EXPECT_TRUE(shared->IsAlive());
+    }
+    EXPECT_EQ(ActiveTweens(), 0);
+}
+
 // A tween started from a tween callback takes its first step in the next frame, so a chain of
 // tweens never runs two links in one frame.
 TEST_F(TweenTest, TweensCreatedDuringThePassStartInTheNextPass) {

@@ -13,7 +13,9 @@
 //   - OnUpdate fires after every frame's value is written;
 //   - at the end the exact end value is written, the tween is killed, and OnComplete fires once;
 //   - Kill() stops a tween where it is, with no further callback;
-//   - a tween whose target is destroyed is killed silently;
+//   - a tween whose target is destroyed is killed silently, and so is one linked (SetLink) to an
+//     object that is destroyed: a tween of a shared value (a material several copies of a level
+//     use, say) ends with the object it was started for rather than with the value;
 //   - tweens created during the tween pass (in a tween's callbacks) take their first step in the
 //     next frame's pass; tweens created earlier in a frame take theirs in that frame's pass.
 // A handle of a killed or completed tween reads inactive, and its methods do nothing.
@@ -23,6 +25,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/tween/ease.h"
 
@@ -45,6 +48,10 @@ public:
     /// The end value is an offset from the start value read when the tween starts. Only before it
     /// has started.
     Tween SetRelative(bool relative = true) const;
+    /// Ties the tween to `lifetime` as well as to its target: once that object is destroyed the
+    /// tween is killed silently, with no further callback (one already destroyed kills it now).
+    /// Null leaves the tween as it is. The object is held weakly.
+    Tween SetLink(const Object* lifetime) const;
     /// Fires once, when the delay has run out and the start value has been read.
     Tween OnStart(std::function<void()> callback) const;
     /// Fires after each frame's value has been written (also the last one).
