@@ -152,9 +152,13 @@ void Horse::PressedSkipMud() {
     const std::shared_ptr<engine::Material> clear = _clearMaterial;
     const std::shared_ptr<engine::Material> foam =
         _foamTextureCleaner ? _foamTextureCleaner->Material() : std::shared_ptr<engine::Material>();
-    engine::tween::MaterialFloat(foam, kMaskOpacity, 0.0f, kFade).OnComplete([renderer, clear] {
-        if (engine::MeshRenderer* r = renderer.Get(); r && clear) r->SetMaterial(clear);
-    });
+    // The coat's materials are the level data's, shared by every copy of this level: the fades
+    // end with the owner, so that a fresh copy made meanwhile keeps its own coat.
+    engine::tween::MaterialFloat(foam, kMaskOpacity, 0.0f, kFade)
+        .SetLink(owner_.Get())
+        .OnComplete([renderer, clear] {
+            if (engine::MeshRenderer* r = renderer.Get(); r && clear) r->SetMaterial(clear);
+        });
     SkipMud_ = true;
 }
 
@@ -176,5 +180,7 @@ void Horse::FinalCleaning() {
     }
     for (const engine::Ref<engine::ParticleSystem>& cloud : *_stinky)
         if (engine::ParticleSystem* ps = cloud.Get()) ps->gameObject().SetActive(false);
-    if (_waterTextureCleaner) engine::tween::MaterialFloat(_waterTextureCleaner->Material(), kMaskOpacity, 0.0f, kFade);
+    if (_waterTextureCleaner)
+        engine::tween::MaterialFloat(_waterTextureCleaner->Material(), kMaskOpacity, 0.0f, kFade)
+            .SetLink(owner_.Get());
 }

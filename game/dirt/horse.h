@@ -82,6 +82,11 @@ public:
                          const std::vector<std::shared_ptr<engine::Texture2D>>& brushes,
                          std::shared_ptr<engine::Material> material, engine::LayerMask layerMask);
 
+    /// The object whose destruction ends the coat's fades (the stage that owns this horse): the
+    /// coat's materials belong to the level's data, which every copy of the level shares. Without
+    /// one the fades run to their end.
+    void SetOwner(const engine::Object* owner) { owner_.Reset(owner); }
+
     /// The stage's per-frame work (see the file comment); either tool may be null.
     void Wash(Sponge* sponge, Tube* tube);
     /// The finish: bursts every remaining bubble, hides the stink clouds, fades the water layer.
@@ -129,6 +134,7 @@ private:
     std::shared_ptr<engine::Material> _clearMaterial;
     engine::Ref<engine::Camera> _camera;
     StinkyList* _stinky;
+    engine::Ref<const engine::Object> owner_;
 
     // The bubble list of the last sponge seen, for a finish that comes before the count.
     std::shared_ptr<DirtList<FoamBubbles>> lastBubbles_;

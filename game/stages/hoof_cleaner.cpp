@@ -131,11 +131,13 @@ engine::Routine HoofCleaner::Victory() {
 
     const std::shared_ptr<engine::Material> material = DustMaterial();
     const bool skipped = _hoof && _hoof->SkipDust();
+    // The material is the level data's, shared by every copy of this level: the fades end with
+    // this stage, so that a fresh copy made meanwhile keeps the dust it set up.
     if (!skipped) {
-        engine::tween::MaterialFloat(material, kSmoothness, 1.0f, kFinishFade);
+        engine::tween::MaterialFloat(material, kSmoothness, 1.0f, kFinishFade).SetLink(this);
         FinishPraise("BRILLIANT!");
     }
-    engine::tween::MaterialFloat(material, kMaskOpacity, 0.0f, kFinishFade);
+    engine::tween::MaterialFloat(material, kMaskOpacity, 0.0f, kFinishFade).SetLink(this);
 
     if (Grinder* grinder = _grinder.Get()) {
         engine::Transform& t = grinder->transform();

@@ -67,6 +67,7 @@ void HorseCleaner::OnAwake() {
 
     if (!_horseRenderer) Warn("the horse stage has no _horseRenderer; the horse keeps its look");
     _horse = std::make_unique<Horse>(_horseRenderer.Get(), clear, _stinky);
+    _horse->SetOwner(this);
     if (const TextureCleanerData* coat = _data ? _data->TextureCleanerData().get() : nullptr) {
         if (coat->Materials().size() < 2 || coat->BrushesList().size() < 2)
             Warn("the horse stage's coat needs two materials and two brush sets; what is missing is left out");

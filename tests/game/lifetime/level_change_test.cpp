@@ -6,6 +6,7 @@
 
 #include "engine/core/game_object.h"
 #include "game/dirt/hoof_fixture.h"
+#include "game/dirt/horse_fixture.h"
 #include "game/framework/processor_deferred_operation.h"
 #include "game/ui/panel_win.h"
 
@@ -19,7 +20,7 @@ State Current() { return UIManager::Default()->CurState(); }
 /// A hoof level on the main scene, with the deferred processor that switches closed screens off
 /// (the real main scene has one; the stage fixture's does not).
 struct LevelChangeWorld : HoofWorld {
-    LevelChangeWorld() {
+    explicit LevelChangeWorld(const hoof_test::Options& o = {}) : HoofWorld(o) {
         tw.scene().CreateGameObject("Processor")->AddComponent<ProcessorDeferredOperation>();
         win = Component<PanelWin>("Canvas/PanelWin", true);
     }
@@ -80,5 +81,68 @@ INSTANTIATE_TEST_SUITE_P(Quick, NextButtonAcrossLevels,
                          ::testing::Values(QuickCase{0.1, 0.1},  // within the second: the screen never went off
                                            QuickCase{1.5, 0.1}   // after it: switched off, reset on the way
                                            ));
+
+
+// The dust layer's material belongs to the level's data, which every copy of that level shares.
+// The finish fades it out over a second; a level replaced by a fresh copy of itself within that
+// second (a restart) must start with its dust fully shown, not faded by the old copy's finish.
+TEST(DustFadeAcrossLevels, ARestartDuringTheFinishLeavesTheFreshCopysDustShown) {
+    for (const bool skipped : {false, true}) {
+        SCOPED_TRACE(skipped ? "dust skipped" : "dust ground off");
+        hoof_test::Options o;
+        if (!skipped) o.dustThreshold = 0;  // nothing to grind: won in the first played frame
+        LevelChangeWorld w(o);
+        w.tw.Step();
+        w.start->HandleOnStartClick();
+        const auto material = w.Data()->TextureCleanerData()->Materials()[0];
+        if (skipped) w.stage->GetHoof()->SetSkipDust(true);
+        w.tw.RunFor(0.3);
+        ASSERT_FALSE(LevelManager::Default()->Played()) << "the finish has begun";
+        ASSERT_LT(material->GetFloat("_MaskOpacity"), 1.0f) << "the fade runs";
+
+        LevelManager::Default()->RestartLevel();
+        UIManager::Default()->SetCurState(State::Start);
+        ASSERT_NE(Singleton<Cleaner>::Default(), nullptr);
+        EXPECT_FLOAT_EQ(material->GetFloat("_MaskOpacity"), 1.0f) << "the fresh copy shows its dust";
+        w.tw.RunFor(1.0);
+        EXPECT_FLOAT_EQ(material->GetFloat("_MaskOpacity"), 1.0f) << "and keeps it";
+        EXPECT_FLOAT_EQ(material->GetFloat("Smoothness"), 0.0f);
+    }
+}
+
+// The same for the horse's coat: the scrubbing's skip fades the foam layer out, the finish the
+// water layer, each over a second, on materials every copy of the level shares.
+TEST(CoatFadeAcrossLevels, ARestartDuringAFadeLeavesTheFreshCopysCoatShown) {
+    for (const bool finish : {false, true}) {
+        SCOPED_TRACE(finish ? "the finish's water fade" : "the skip's foam fade");
+        horse_test::HorseWorld w;
+        w.tw.Step();
+        w.start->HandleOnStartClick();
+        Horse& horse = *w.stage->GetHorse();
+        const auto material = finish ? w.Clear() : w.Foam();
+        if (finish) {
+            horse_test::HorseWorld::SetMudCleaned(horse, 41.0f);  // on to the rinse
+            w.Press(10, 10);
+            w.stage->GetHorse()->GetModelCleaner()->Dirts()->clear();  // nothing to rinse: won
+        } else {
+            w.sponge->SetCanDragged(true);  // held off the coat, with enough scrubbed for the offer
+            w.sponge->SetDragged(true);
+            w.sponge->transform().SetPosition(engine::Vector3(5, 3, -1));
+            horse_test::HorseWorld::SetMudCleaned(horse, 30.0f);
+            w.Press(10, 10);
+            ASSERT_TRUE(w.NextShown());
+            w.next->OnClick().Invoke();
+        }
+        w.tw.RunFor(0.3);
+        ASSERT_LT(material->GetFloat("_MaskOpacity"), 1.0f) << "the fade runs";
+
+        LevelManager::Default()->RestartLevel();
+        UIManager::Default()->SetCurState(State::Start);
+        ASSERT_NE(Singleton<Cleaner>::Default(), nullptr);
+        EXPECT_FLOAT_EQ(material->GetFloat("_MaskOpacity"), 1.0f) << "the fresh copy shows its coat";
+        w.tw.RunFor(1.0);
+        EXPECT_FLOAT_EQ(material->GetFloat("_MaskOpacity"), 1.0f) << "and keeps it";
+    }
+}
 
 }  // namespace
