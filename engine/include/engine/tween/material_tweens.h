@@ -1,7 +1,9 @@
 // engine/tween/material_tweens.h — tweens of a material's named float and colour properties.
 //
 // The material is held weakly: when the last owner lets it go (its renderer destroyed with the
-// level, say), the tween is killed silently. A property never set starts from the material's
+// level, say), the tween is killed silently. A material that outlives the object the tween is
+// started for (one loaded with shared data, which every copy of a level uses) should have its
+// tween linked to that object (Tween::SetLink). A property never set starts from the material's
 // fallback (0 for floats, white for colours). Timing as in engine/tween/tween.h; the tween runs in
 // the current world.
 #pragma once
