@@ -33,6 +33,7 @@
 #include "engine/core/world.h"
 #include "engine/platform/input.h"
 #include "engine/services/data_directory.h"
+#include "game/dirt/horseshoe.h"
 #include "game/framework/level_manager.h"
 #include "game/framework/ui_manager.h"
 #include "game/stages/cleaner.h"
@@ -240,11 +241,12 @@ int main(int argc, char** argv) {
             }
             return true;
         };
-        // A level the player cannot win under the stray hand's doings (seen: a shoe left off its
-        // outline's depth, a hoof whose dust stops coming off) is stuck: its reason is printed,
-        // it is restarted (as the lose screen's restart would) and play goes on, up to a tenth
-        // of the levels asked for; the soak is about memory and sanitizers, and every stuck level
-        // is a finding to look into.
+        // A level the player cannot win under the stray hand's doings (seen: a hoof whose dust
+        // stops coming off) is stuck: its reason is printed, it is restarted (as the lose
+        // screen's restart would) and play goes on, up to a tenth of the levels asked for; the
+        // soak is about memory and sanitizers, and every stuck level is a finding to look into.
+        // A shoeing level stuck before its shoe is fitted is not restarted but fails the run: the
+        // shoe is always dragged in its outline's plane, so a drag can always fit it.
         int stuck = 0;
         app::Autoplayer::Outcome outcome = app::Autoplayer::Outcome::Done;
         std::string failure;
@@ -256,6 +258,8 @@ int main(int argc, char** argv) {
             failure = player->Failure();
             doneBefore += player->LevelsDone();
             if (outcome != app::Autoplayer::Outcome::Failed || stuck >= levels / 10 + 1) break;
+            const auto* shoeStage = dynamic_cast<const HorseshoeCleaner*>(Singleton<Cleaner>::Default());
+            if (shoeStage && shoeStage->GetHorseshoe() && !shoeStage->GetHorseshoe()->Fixed()) break;
             ++stuck;
             std::printf("soak: stuck: %s\n", failure.c_str());
             engine::Time::SetTimeScale(1.0f);
