@@ -29,7 +29,7 @@ ToolSounds* Hammer::Sounds() const {
     return Settings_ ? Settings_->Sounds().get() : nullptr;
 }
 
-void Hammer::DriveIn(engine::Transform* nail, engine::Action<> onEnd) {
+void Hammer::DriveIn(engine::Transform* nail, const engine::Action<>& onEnd) {
     if (!CanDragged()) return;
     if (!nail) {
         if (!warnedNoNail_) {
@@ -46,7 +46,7 @@ void Hammer::DriveIn(engine::Transform* nail, engine::Action<> onEnd) {
     const engine::Vector3 position = transform().Position();
     transform().SetPosition(position + (target - position) * t);
 
-    if (engine::Input::GetMouseButtonDown(0) && !_driveIn) Strike(*nail, std::move(onEnd));
+    if (engine::Input::GetMouseButtonDown(0) && !_driveIn) Strike(*nail, onEnd);  // copied only when a strike starts
 }
 
 void Hammer::Strike(engine::Transform& nailTransform, engine::Action<> onEnd) {

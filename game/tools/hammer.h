@@ -63,7 +63,7 @@ public:
     bool DrivingIn() const { return _driveIn; }
 
     /// The per-frame call of the hoof model (see the file comment); `onEnd` may be empty.
-    void DriveIn(engine::Transform* nail, engine::Action<> onEnd);
+    void DriveIn(engine::Transform* nail, const engine::Action<>& onEnd);
 
     /// Content fields: those of DraggedObject ("_speed"), then "Settings" (a HammerSettings, which
     /// the stage replaces with its own) and "HammeringCount".

@@ -51,7 +51,7 @@ void PanelPlay::ResetScreen() {
     ProgressBar()->Update(0.0f, 1.0f);
 }
 
-void PanelPlay::Next(engine::Action<> action) {
+void PanelPlay::Next(const engine::Action<>& action) {
     engine::Button* next = _next.Get();
     if (!next) {
         if (!warnedNoNext_) engine::Log::Info("PanelPlay: no next button; the next step cannot be offered");
@@ -60,7 +60,7 @@ void PanelPlay::Next(engine::Action<> action) {
     }
     if (next->gameObject().ActiveSelf()) return;
     next->OnClick().RemoveAllListeners();
-    next->OnClick().AddListener(std::move(action));
+    next->OnClick().AddListener(action);
     next->OnClick().AddListener(engine::Action<>::Bind(this, &PanelPlay::HideNext));
     next->gameObject().SetActive(true);
 }

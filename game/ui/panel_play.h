@@ -40,7 +40,7 @@ public:
 
     /// Shows the next button with `action` as what a press does, unless it is already shown (the
     /// first action offered stays). A press runs `action`, then hides the button.
-    void Next(engine::Action<> action);
+    void Next(const engine::Action<>& action);
     /// Hides the next button and forgets its action.
     void DisableNext();
 
