@@ -30,10 +30,8 @@ Tween StartValue(Object* lifetime, std::function<T()> getter, std::function<void
                  float duration, typename ValueDriver<T>::Resolver resolve = nullptr) {
     World* world = WorldOf(lifetime);
     if (!world || !getter || !setter) return Tween();
-    return detail::StartTween(world,
-                              std::make_unique<ValueDriver<T>>(TweenLifetime::Of(lifetime), std::move(getter),
-                                                               std::move(setter), end, resolve),
-                              duration);
+    return detail::StartTweenWith<ValueDriver<T>>(world, duration, TweenLifetime::Of(lifetime), std::move(getter),
+                                                  std::move(setter), end, resolve);
 }
 
 Vector3 ResolveFast(const Vector3& start, const Vector3& end, bool relative) {
@@ -119,11 +117,8 @@ Tween StartPunch(Transform* target, const Vector3& punch, float duration, int vi
                  bool rotation) {
     World* world = WorldOf(target);
     if (!world) return Tween();
-    return detail::StartTween(
-        world,
-        std::make_unique<PunchDriver>(target, rotation, MakePunchPath(punch, duration, vibrato, elasticity),
-                                      duration),
-        duration);
+    return detail::StartTweenWith<PunchDriver>(world, duration, target, rotation,
+                                               MakePunchPath(punch, duration, vibrato, elasticity), duration);
 }
 
 }  // namespace

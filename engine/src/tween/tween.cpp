@@ -40,7 +40,9 @@ Tween Tween::OnStart(std::function<void()> callback) const {
 }
 
 Tween Tween::OnUpdate(std::function<void()> callback) const {
-    if (IsActive()) state_->onUpdate = std::move(callback);
+    if (!IsActive()) return *this;
+    state_->onUpdate = std::move(callback);
+    ++state_->onUpdateSets;
     return *this;
 }
 
@@ -78,8 +80,21 @@ void Release(detail::TweenState& s) {
     s.onStart = nullptr;
     s.onUpdate = nullptr;
     s.onComplete = nullptr;
-    s.driver.reset();
+    s.ResetDriver();
     s.link.reset();
+}
+
+// Readies a recycled state for a new tween (Release has already emptied it).
+void Renew(detail::TweenState& s) {
+    s.duration = 0;
+    s.delay = 0;
+    s.ease = Ease::OutQuad;
+    s.relative = false;
+    s.active = true;
+    s.paused = false;
+    s.started = false;
+    s.delayElapsed = 0;
+    s.elapsed = 0;
 }
 
 // Stops the tween silently when its target has gone; true while it may go on.
@@ -102,7 +117,9 @@ void Step(detail::TweenState& s, double dt) {
         s.started = true;
         s.driver->Begin(s.relative);
         if (s.onStart) {
-            auto callback = s.onStart;  // a copy: the callback may replace itself
+            // Moved out: the callback may replace itself, and it fires only once.
+            std::function<void()> callback = std::move(s.onStart);
+            s.onStart = nullptr;
             callback();
             if (!StillRunning(s)) return;
         }
@@ -115,14 +132,19 @@ void Step(detail::TweenState& s, double dt) {
         s.driver->Apply(static_cast<float>(s.elapsed / static_cast<double>(s.duration)), s.ease);
     }
     if (s.onUpdate) {
-        auto callback = s.onUpdate;
+        // Moved out while it runs (it may replace or clear itself), put back unless it did.
+        const unsigned sets = s.onUpdateSets;
+        std::function<void()> callback = std::move(s.onUpdate);
+        s.onUpdate = nullptr;
         callback();
+        if (s.onUpdateSets == sets) s.onUpdate = std::move(callback);
         if (!StillRunning(s)) return;
     }
     if (done) {
         s.active = false;  // before the callback, so the handle reads complete inside it
         if (s.onComplete) {
-            auto callback = s.onComplete;
+            std::function<void()> callback = std::move(s.onComplete);
+            s.onComplete = nullptr;
             callback();
         }
     }
@@ -138,6 +160,31 @@ TweenManager::~TweenManager() {
     world_.RemoveHook(hook_);
     for (auto& s : tweens_) Release(*s);
     for (auto& s : added_) Release(*s);
+}
+
+std::shared_ptr<detail::TweenState> TweenManager::NewState() {
+    if (free_.empty()) {
+        // Reclaim ended states whose last handle has gone since they ended.
+        for (std::size_t i = 0; i < held_.size();) {
+            if (held_[i].use_count() == 1) {
+                free_.push_back(std::move(held_[i]));
+                held_[i] = std::move(held_.back());
+                held_.pop_back();
+            } else {
+                ++i;
+            }
+        }
+    }
+    if (free_.empty()) return std::make_shared<detail::TweenState>();
+    std::shared_ptr<detail::TweenState> state = std::move(free_.back());
+    free_.pop_back();
+    Renew(*state);
+    return state;
+}
+
+void TweenManager::Retire(std::shared_ptr<detail::TweenState> state) {
+    Release(*state);
+    (state.use_count() == 1 ? free_ : held_).push_back(std::move(state));
 }
 
 Tween TweenManager::Add(std::shared_ptr<detail::TweenState> state) {
@@ -167,14 +214,23 @@ void TweenManager::Advance(float deltaSeconds) {
         Step(*s, dt);
     }
     inPass_ = false;
-    auto dead = [](const std::shared_ptr<detail::TweenState>& s) {
-        if (s->active) return false;
-        Release(*s);
-        return true;
-    };
-    tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(), dead), tweens_.end());
-    for (auto& s : added_)
-        if (!dead(s)) tweens_.push_back(std::move(s));
+    // Stable compaction; ended states go back to the pool.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < tweens_.size(); ++i) {
+        if (tweens_[i]->active) {
+            if (kept != i) tweens_[kept] = std::move(tweens_[i]);
+            ++kept;
+        } else {
+            Retire(std::move(tweens_[i]));
+        }
+    }
+    tweens_.resize(kept);
+    for (auto& s : added_) {
+        if (s->active)
+            tweens_.push_back(std::move(s));
+        else
+            Retire(std::move(s));
+    }
     added_.clear();
 }
 
@@ -182,10 +238,21 @@ namespace detail {
 
 Tween StartTween(World* world, std::unique_ptr<TweenDriver> driver, float duration) {
     if (!world || !driver || !driver->TargetAlive()) return Tween();
-    auto state = std::make_shared<TweenState>();
-    state->driver = std::move(driver);
+    TweenManager& manager = world->Service<TweenManager>();
+    std::shared_ptr<TweenState> state = manager.NewState();
+    state->SetDriver(std::move(driver));
     state->duration = std::max(0.0f, duration);
-    return world->Service<TweenManager>().Add(std::move(state));
+    return manager.Add(std::move(state));
+}
+
+Tween StartBuiltTween(World& world, std::shared_ptr<TweenState> state, float duration) {
+    TweenManager& manager = world.Service<TweenManager>();
+    if (!state || !state->driver || !state->driver->TargetAlive()) {
+        if (state) manager.Retire(std::move(state));
+        return Tween();
+    }
+    state->duration = std::max(0.0f, duration);
+    return manager.Add(std::move(state));
 }
 
 }  // namespace detail

@@ -31,8 +31,10 @@
 
 namespace engine {
 
+class Tween;
 namespace detail {
 struct TweenState;
+Tween StartBuiltTween(World& world, std::shared_ptr<TweenState> state, float duration);
 }
 
 /// A handle to one tween. Copies refer to the same tween; a default-constructed handle is inactive.
@@ -89,18 +91,27 @@ public:
 
     /// Takes a new tween into this world (engine internal; the kinds call it). Returns its handle.
     Tween Add(std::shared_ptr<detail::TweenState> state);
+    /// A blank state for a new tween, recycled from an ended one no handle refers to any more
+    /// (engine internal).
+    std::shared_ptr<detail::TweenState> NewState();
     /// Tweens not yet completed or killed, those waiting out their delay included.
     int ActiveCount() const;
     /// Kills every tween of this world (no OnComplete).
     void KillAll();
 
 private:
+    friend Tween detail::StartBuiltTween(World&, std::shared_ptr<detail::TweenState>, float);
     void Advance(float deltaSeconds);
+    void Retire(std::shared_ptr<detail::TweenState> state);
 
     World& world_;
     World::HookId hook_ = 0;
     std::vector<std::shared_ptr<detail::TweenState>> tweens_;
     std::vector<std::shared_ptr<detail::TweenState>> added_;  // created during the pass
+    // Ended states ready for reuse, and ended states a handle still points to. A state is reused
+    // only once no handle holds it, so an old handle never sees a later tween.
+    std::vector<std::shared_ptr<detail::TweenState>> free_;
+    std::vector<std::shared_ptr<detail::TweenState>> held_;
     bool inPass_ = false;
 };
 
