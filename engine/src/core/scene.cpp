@@ -32,6 +32,34 @@ std::vector<Ref<Component>> SnapshotComponents(const GameObject& go) {
     for (auto& c : go.Components()) out.emplace_back(c.get());
     return out;
 }
+
+// A walk's share of a buffer that nested walks (callbacks activating other objects) share too:
+// each appends past the end, walks its own index range and cuts the buffer back when done, so
+// an outer walk's entries survive and the storage is kept for the next walk.
+template <class T>
+class WalkRange {
+public:
+    explicit WalkRange(std::vector<T>& buffer) : buffer_(buffer), begin_(buffer.size()) {}
+    ~WalkRange() { buffer_.erase(buffer_.begin() + static_cast<std::ptrdiff_t>(begin_), buffer_.end()); }
+    WalkRange(const WalkRange&) = delete;
+    WalkRange& operator=(const WalkRange&) = delete;
+
+    /// Marks the end of this walk's entries, once they are appended.
+    void Close() { end_ = buffer_.size(); }
+    std::size_t begin() const { return begin_; }
+    std::size_t end() const { return end_; }
+    /// Read by index each time: a nested walk may move the storage.
+    T& operator[](std::size_t i) { return buffer_[i]; }
+
+private:
+    std::vector<T>& buffer_;
+    std::size_t begin_;
+    std::size_t end_ = 0;
+};
+
+void AppendComponents(const GameObject& go, std::vector<Ref<Component>>& out) {
+    for (auto& c : go.Components()) out.emplace_back(c.get());
+}
 }  // namespace
 
 Scene::Scene(World& world) : world_(world) {}
@@ -104,28 +132,32 @@ void Scene::EndCreation(const std::vector<GameObject*>& roots) {
 
 void Scene::RefreshActivation(GameObject& root) {
     if (InCreation()) return;
-    std::vector<Ref<GameObject>> order;
-    CollectPostOrder(root, order);
-    for (auto& ref : order) {
-        GameObject* go = ref.Get();
+    WalkRange<Ref<GameObject>> order(walkObjects_);
+    CollectPostOrder(root, walkObjects_);
+    order.Close();
+    for (std::size_t i = order.begin(); i < order.end(); ++i) {
+        GameObject* go = order[i].Get();
         if (!go) continue;
         const bool now = ComputeActiveInHierarchy(*go);
         if (now == go->activeInHierarchy_) continue;
         go->activeInHierarchy_ = now;
+        WalkRange<Ref<Component>> components(walkComponents_);
+        AppendComponents(*go, walkComponents_);
+        components.Close();
         if (now) {
             go->everActive_ = true;
-            for (auto& cref : SnapshotComponents(*go)) {
-                Component* c = cref.Get();
+            for (std::size_t k = components.begin(); k < components.end(); ++k) {
+                Component* c = components[k].Get();
                 if (!c || !go->activeInHierarchy_) continue;
                 if (!c->awoken_) {
                     c->awoken_ = true;
                     c->Awake();
                 }
-                if (cref.Get() && go->activeInHierarchy_ && IsComponentEnabled(*c)) Enable(*c);
+                if (components[k].Get() && go->activeInHierarchy_ && IsComponentEnabled(*c)) Enable(*c);
             }
         } else {
-            for (auto& cref : SnapshotComponents(*go)) {
-                Component* c = cref.Get();
+            for (std::size_t k = components.begin(); k < components.end(); ++k) {
+                Component* c = components[k].Get();
                 if (!c) continue;
                 // Every behaviour's routines stop, enabled or not (a disabled one may run routines).
                 if (c->IsBehaviour()) static_cast<Behaviour*>(c)->StopAllRoutines();
@@ -175,10 +207,17 @@ void Scene::Disable(Component& c) {
 // --- frame passes -----------------------------------------------------------------------------
 
 void Scene::RunStarts() {
-    std::vector<Ref<Behaviour>> queue;
-    queue.swap(startQueue_);  // behaviours enabled during these Starts wait for the next frame
-    for (auto& ref : queue) {
-        Behaviour* b = ref.Get();
+    // Behaviours enabled during these Starts wait for the next frame. The batch's storage is kept
+    // for the next frame's; a nested call (from a Start) takes a buffer of its own.
+    std::vector<Ref<Behaviour>> nested;
+    std::vector<Ref<Behaviour>>& queue = startBatch_.empty() ? startBatch_ : nested;
+    queue.swap(startQueue_);
+    struct ClearBatch {
+        std::vector<Ref<Behaviour>>& q;
+        ~ClearBatch() { q.clear(); }
+    } clearAfter{queue};
+    for (std::size_t i = 0; i < queue.size(); ++i) {
+        Behaviour* b = queue[i].Get();
         if (!b) continue;
         b->startQueued_ = false;
         if (b->started_ || !b->enabledLive_ || !b->IsActiveAndEnabled()) continue;

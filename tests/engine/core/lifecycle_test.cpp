@@ -88,6 +88,41 @@ TEST_F(LifecycleTest, ObjectDeactivatedByParentAwakeHasHadItsOwnCalls) {
     EXPECT_EQ(Trace(), (Strings{"Tool:Awake", "Tool:OnEnable", "Root:Awake", "Tool:OnDisable", "Root:OnEnable"}));
 }
 
+// A callback in the middle of an activation walk activates a larger tree of its own: that walk
+// runs in full inside the callback, and the outer one then carries on with the next component
+// of the same object and the objects after it.
+TEST_F(LifecycleTest, ActivationFromInsideAnActivationWalkLeavesTheOuterWalkWhole) {
+    Scene& scene = tw.scene();
+    constexpr int kOthers = 40;  // more than the outer walk, so the walk storage has to grow
+    GameObject* other = scene.CreateGameObject("Other");
+    other->SetActive(false);
+    for (int i = 0; i < kOthers; ++i) AddTrace(scene.CreateGameObject("X" + std::to_string(i), &other->transform()));
+    AddTrace(other);
+
+    GameObject* root = scene.CreateGameObject("Root");
+    root->SetActive(false);
+    GameObject* a = scene.CreateGameObject("A", &root->transform());
+    GameObject* b = scene.CreateGameObject("B", &root->transform());
+    AddTrace(a, "A1")->onAwake = [other](TraceBehaviour&) { other->SetActive(true); };
+    AddTrace(a, "A2");
+    AddTrace(b);
+    AddTrace(root);
+    root->SetActive(true);
+
+    Strings expected{"A1:Awake"};
+    for (int i = 0; i < kOthers; ++i) {
+        expected.push_back("X" + std::to_string(i) + ":Awake");
+        expected.push_back("X" + std::to_string(i) + ":OnEnable");
+    }
+    for (const char* s : {"Other:Awake", "Other:OnEnable", "A1:OnEnable", "A2:Awake", "A2:OnEnable", "B:Awake",
+                          "B:OnEnable", "Root:Awake", "Root:OnEnable"})
+        expected.push_back(s);
+    EXPECT_EQ(Trace(), expected);
+    Trace().clear();
+    tw.Step();
+    EXPECT_EQ(TraceOf({"Start"}).size(), static_cast<std::size_t>(kOthers + 5));
+}
+
 TEST_F(LifecycleTest, DisabledBehaviourAwakesButIsNotEnabledOrStarted) {
     GameObject* go = tw.scene().CreateGameObject("Off");
     go->SetActive(false);

@@ -110,6 +110,10 @@ private:
     std::vector<GameObject*> roots_;
     std::vector<std::unique_ptr<Object>> graveyard_;
     std::vector<Ref<Behaviour>> startQueue_;
+    std::vector<Ref<Behaviour>> startBatch_;  // the queue RunStarts is working through
+    // Shared by activation walks, nested ones included (each keeps to its own index range).
+    std::vector<Ref<GameObject>> walkObjects_;
+    std::vector<Ref<Component>> walkComponents_;
     std::vector<Behaviour*> updatables_;
     bool updatablesHaveHoles_ = false;
     int passDepth_ = 0;
