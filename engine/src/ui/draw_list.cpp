@@ -8,9 +8,11 @@
 
 namespace engine {
 
-std::vector<UiDrawItem> BuildUiDrawList(World& world) {
-    std::vector<UiDrawItem> items;
-    for (const ui_detail::UiElement& e : ui_detail::CollectUiElements(world)) {
+namespace {
+
+void BuildInto(const std::vector<ui_detail::UiElement>& elements, std::vector<UiDrawItem>& items) {
+    items.clear();
+    for (const ui_detail::UiElement& e : elements) {
         const Graphic& g = *e.graphic;
         Color color = g.Color() * g.Tint();
         color.a *= e.groupAlpha;
@@ -44,7 +46,22 @@ std::vector<UiDrawItem> BuildUiDrawList(World& world) {
         item.corners = UiPlacement{e.placement.toScreen, drawn}.Corners();
         items.push_back(std::move(item));
     }
+}
+
+}  // namespace
+
+std::vector<UiDrawItem> BuildUiDrawList(World& world) {
+    std::vector<UiDrawItem> items;
+    BuildInto(ui_detail::CollectUiElements(world), items);
     return items;
+}
+
+UiDrawListBuilder::UiDrawListBuilder() : walk_(std::make_unique<ui_detail::UiWalkBuffers>()) {}
+UiDrawListBuilder::~UiDrawListBuilder() = default;
+
+const std::vector<UiDrawItem>& UiDrawListBuilder::Build(World& world) {
+    BuildInto(ui_detail::CollectUiElements(world, *walk_), items_);
+    return items_;
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -186,6 +187,42 @@ TEST_F(UiFixture, DrawListAppliesCanvasGroupAlphaAndSkipsWhatShowsNothing) {
     EXPECT_EQ(NamesOf(BuildUiDrawList(tw.world())), (Strings{"Panel", "Card"}));
     panel->GetComponent<CanvasGroup>()->SetAlpha(0);
     EXPECT_TRUE(BuildUiDrawList(tw.world()).empty());
+}
+
+// A builder kept from frame to frame: what it gives matches a fresh build as the interface
+// grows, shrinks to nothing and comes back, with nothing of an earlier frame left in it.
+TEST_F(UiFixture, AReusedDrawListBuilderMatchesAFreshBuild) {
+    UiDrawListBuilder builder;
+    auto same = [&](const char* when) -> Strings {
+        SCOPED_TRACE(when);
+        const std::vector<UiDrawItem>& reused = builder.Build(tw.world());
+        const std::vector<UiDrawItem> fresh = BuildUiDrawList(tw.world());
+        EXPECT_EQ(NamesOf(reused), NamesOf(fresh));
+        EXPECT_EQ(reused.size(), fresh.size());
+        for (std::size_t i = 0; i < std::min(reused.size(), fresh.size()); ++i) {
+            EXPECT_EQ(reused[i].sortingOrder, fresh[i].sortingOrder);
+            EXPECT_EQ(reused[i].color, fresh[i].color);
+            EXPECT_EQ(reused[i].corners, fresh[i].corners);
+        }
+        return NamesOf(reused);
+    };
+    GameObject* back = Fill("Back", canvas);
+    GameObject* a = Box("A", canvas, {-50, 0}, {200, 200});
+    Box("B", canvas, {50, 0}, {200, 200});
+    Fill("Under", MakeCanvas("Underlay", -1));
+    EXPECT_EQ(same("two layers"), (Strings{"Under", "Back", "A", "B"}));
+    auto* lifted = a->AddComponent<Canvas>();
+    lifted->SetOverrideSorting(true);
+    lifted->SetSortingOrder(3);
+    EXPECT_EQ(same("three layers"), (Strings{"Under", "Back", "B", "A"}));
+    back->GetComponent<Image>()->SetColor(Color(1, 1, 1, 0));
+    lifted->SetOverrideSorting(false);
+    EXPECT_EQ(same("fewer items and layers"), (Strings{"Under", "A", "B"}));
+    canvas->SetActive(false);
+    EXPECT_EQ(same("main canvas off"), (Strings{"Under"}));
+    canvas->SetActive(true);
+    Box("C", a, {0, 0}, {40, 40});
+    EXPECT_EQ(same("back again, one more"), (Strings{"Under", "A", "C", "B"}));
 }
 
 TEST_F(UiFixture, DrawListCarriesTheElementsTransformForScaledAndTurnedLabels) {

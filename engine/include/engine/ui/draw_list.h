@@ -22,6 +22,9 @@ namespace engine {
 
 class Graphic;
 class World;
+namespace ui_detail {
+struct UiWalkBuffers;
+}
 
 enum class UiDrawKind { Image, FilledImage, Text };
 
@@ -56,5 +59,22 @@ struct UiDrawItem {
 
 /// The visible interface of `world`, in draw order.
 std::vector<UiDrawItem> BuildUiDrawList(World& world);
+
+/// Builds the same list into storage it keeps between calls, so a renderer that builds it every
+/// frame allocates nothing once the storage has grown to the interface's size.
+class UiDrawListBuilder {
+public:
+    UiDrawListBuilder();
+    ~UiDrawListBuilder();
+    UiDrawListBuilder(const UiDrawListBuilder&) = delete;
+    UiDrawListBuilder& operator=(const UiDrawListBuilder&) = delete;
+
+    /// The visible interface of `world`, in draw order; valid until the next Build.
+    const std::vector<UiDrawItem>& Build(World& world);
+
+private:
+    std::unique_ptr<ui_detail::UiWalkBuffers> walk_;
+    std::vector<UiDrawItem> items_;
+};
 
 }  // namespace engine
