@@ -29,9 +29,8 @@ namespace {
 
 // Game-time comparisons allow for the clock's float steps adding up.
 constexpr double kTimeEpsilon = 1e-6;
-// One stretch of sweeping: both round trips of the zigzag (each sweep starts it afresh at the
-// bounds' corner, so a shorter stretch would keep scrubbing the same side), after which the
-// player looks at the next button.
+// One stretch of sweeping: both round trips of the zigzag, after which the player looks at the
+// next button. A stretch cut short is taken up where it stopped by the next one.
 constexpr double kSweepStretch = 4.0 * kSweepStrokeSeconds * kSweepStrokesPerCrossing;
 // Frames to wait for a pressed button's effect before pressing again.
 constexpr int kButtonFrames = 30;
@@ -138,6 +137,8 @@ void Autoplayer::TrackLevel() {
     levelStartReal_ = world_.time().unscaledElapsed;
     nextSeen_.Reset();
     shoeReadySince_.reset();
+    sweepTool_.Reset();
+    sweepTime_ = 0.0;
     why_.clear();
 }
 
@@ -267,9 +268,15 @@ bool Autoplayer::PlayStretch(Kind kind) {
                 }
                 return Step();
             };
+            const Cleaner* stage = Singleton<Cleaner>::Default();
+            IDraggable* tool = stage ? stage->CurrentTool() : nullptr;
+            if (!tool || sweepTool_.Get() != tool) {
+                sweepTool_.Reset(tool);
+                sweepTime_ = 0.0;
+            }
             std::string why;
-            const SweepOutcome outcome =
-                RunSweep(world_, kind == Kind::Hoof ? "Hoof" : "Horse", kSweepStretch, stepWhileSteady, pointer_, why);
+            const SweepOutcome outcome = RunSweep(world_, kind == Kind::Hoof ? "Hoof" : "Horse", kSweepStretch,
+                                                  stepWhileSteady, pointer_, why, &sweepTime_);
             if (stopped_) return false;
             if (cut) input.PointerUp(pointer_);
             // Cut short (or stopped at its own release): let the events land.

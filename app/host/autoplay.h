@@ -35,6 +35,7 @@
 
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "game/tools/i_draggable.h"
 
 namespace engine {
 class GameObject;
@@ -128,6 +129,11 @@ private:
     engine::Ref<engine::GameObject> nextSeen_;  // the next button shown last, already decided on
     double stateSince_ = 0.0;
     std::optional<double> shoeReadySince_;  // game time the shoe became draggable
+    // How far the zigzag over the level's hoof or horse has run with `sweepTool_`: the player's
+    // sweeps are often cut short (a lifted finger, a change of the clock), and each one goes on
+    // where the last left off, so that short sweeps still reach the whole object.
+    DraggableRef sweepTool_;
+    double sweepTime_ = 0.0;
     int lastState_ = -1;
 };
 

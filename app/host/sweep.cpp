@@ -143,7 +143,8 @@ engine::Vector2 SweepSteering::Next(const engine::Vector2& tool, const engine::V
 }
 
 SweepOutcome RunSweep(engine::World& world, const std::string& target, double seconds,
-                      const std::function<bool()>& step, engine::Vector2& pointer, std::string& why) {
+                      const std::function<bool()>& step, engine::Vector2& pointer, std::string& why,
+                      double* zigzagTime) {
     Cleaner* stage = Singleton<Cleaner>::Default();
     IDraggable* tool = stage ? stage->CurrentTool() : nullptr;
     if (!tool || !tool->Transform()) {
@@ -195,6 +196,10 @@ SweepOutcome RunSweep(engine::World& world, const std::string& target, double se
 
     SweepSteering steering(pointer);
     std::optional<double> zigzagStart;
+    // Zigzag time run before the current stretch of steering (earlier sweeps, or this one before
+    // the tool was let go), and where the zigzag stands now.
+    double zigzagBase = zigzagTime ? *zigzagTime : 0.0;
+    double zigzagAt = zigzagBase;
     double lastFixed = time.fixedElapsed;
     while (time.elapsed - start < seconds - kTimeEpsilon && goesOn()) {
         camera = engine::Camera::Main();
@@ -206,6 +211,7 @@ SweepOutcome RunSweep(engine::World& world, const std::string& target, double se
             if (!current->Dragged() || !current->CanDragged()) {
                 // Not ours to steer yet: stay on the tool so that the drag grabs it where it is.
                 zigzagStart.reset();
+                zigzagBase = zigzagAt;
                 const engine::Vector2 onTool = ClampToScreen(toolAt, width, height);
                 steering.Restart(onTool);
                 if (onTool != pointer) {
@@ -216,7 +222,9 @@ SweepOutcome RunSweep(engine::World& world, const std::string& target, double se
                 if (!zigzagStart) zigzagStart = time.elapsed;
                 if (engine::GameObject* o = world.scene().Find(target))
                     if (auto b = ScreenBounds(*o, *camera, width, height)) bounds = b;
-                const double t = time.elapsed - *zigzagStart + static_cast<double>(time.deltaTime);
+                zigzagAt = zigzagBase + (time.elapsed - *zigzagStart);
+                if (zigzagTime) *zigzagTime = zigzagAt;
+                const double t = zigzagAt + static_cast<double>(time.deltaTime);
                 pointer = steering.Next(toolAt, ZigzagPoint(*bounds, t), width, height);
                 input.PointerMove(pointer);
             }

@@ -94,8 +94,12 @@ enum class SweepOutcome {
 
 /// Runs `sweep target seconds` on `world`. `step` runs one frame (false: no more frames may run);
 /// `pointer` is where the last pointer event was fed and is updated. On Failed, `why` is set and
-/// no event was fed.
+/// no event was fed. `zigzagTime`, when given, is how far into the zigzag (seconds) the sweep
+/// begins, and is moved on as the zigzag runs: a caller whose sweeps are cut short carries it
+/// from one sweep to the next, so that each goes on where the last left off instead of going over
+/// the bottom-left corner again. Without it every sweep starts at the corner.
 SweepOutcome RunSweep(engine::World& world, const std::string& target, double seconds,
-                      const std::function<bool()>& step, engine::Vector2& pointer, std::string& why);
+                      const std::function<bool()>& step, engine::Vector2& pointer, std::string& why,
+                      double* zigzagTime = nullptr);
 
 }  // namespace app

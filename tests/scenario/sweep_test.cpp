@@ -139,6 +139,37 @@ TEST_P(SweepPlays, TheSpatulaPhaseEndsAtTheHandOverAndTheGrinderPhaseAtTheWin) {
 
 INSTANTIATE_TEST_SUITE_P(SlideRatios, SweepPlays, ::testing::Values(0.0f, 1.0f, 4.0f));
 
+// A player whose sweeps are cut short again and again (a lifted finger, a change of the clock)
+// must still reach the whole hoof: each short sweep takes the zigzag up where the last one left
+// it. Started afresh each time, the grinder only ever goes over the dust at the bounds' corner.
+TEST(SweepShort, SweepsCutShortGoOnWhereTheLastLeftOff) {
+    Options o = Level(1.0f);
+    o.dustThreshold = 70;
+    SweepLevel l(o);
+    l.w.start->HandleOnStartClick();
+    ASSERT_EQ(l.Run("sweep Hoof 40\n"), app::ScriptRunner::Outcome::Done) << l.runner->Failure();
+    ASSERT_EQ(l.w.stage->CurrentTool(), l.w.grinder);
+
+    engine::World& world = l.w.tw.world();
+    auto step = [&] {
+        l.w.tw.Step();
+        return true;
+    };
+    Vector2 pointer(0, 0);
+    double zigzag = 0.0;
+    double last = 0.0;
+    for (int i = 0; i < 300 && UIManager::Default()->CurState() == State::Play; ++i) {
+        std::string why;
+        const app::SweepOutcome outcome = app::RunSweep(world, "Hoof", 0.6, step, pointer, why, &zigzag);
+        ASSERT_NE(outcome, app::SweepOutcome::Stopped);
+        if (outcome == app::SweepOutcome::Failed)
+            for (int f = 0; f < 6; ++f) l.w.tw.Step();
+        ASSERT_GE(zigzag, last) << "the zigzag never runs back";
+        last = zigzag;
+    }
+    EXPECT_EQ(UIManager::Default()->CurState(), State::Win) << "dust " << l.w.stage->GetHoof()->DustCleaned();
+}
+
 TEST(SweepFails, WithoutPlayATargetOrItsBoundsAndSaysWhy) {
     SweepLevel l(Level(0));
     EXPECT_EQ(l.Run("sweep Hoof 1\n"), app::ScriptRunner::Outcome::Failed);
