@@ -94,6 +94,15 @@ void DragMovement::Clamp() {
     const engine::Vector3 upperRight = camera->ViewportToWorldPoint(engine::Vector3(1.0f, 1.0f, depth));
     // Lower bound first, as written: on a camera that flips an axis the lower bound wins.
     const auto limit = [](float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); };
-    transform->SetPosition(engine::Vector3(limit(position.x, lowerLeft.x, upperRight.x),
-                                           limit(position.y, lowerLeft.y, upperRight.y), position.z));
+    const engine::Vector3 clamped(limit(position.x, lowerLeft.x, upperRight.x),
+                                  limit(position.y, lowerLeft.y, upperRight.y), position.z);
+    // Under a tilted camera, moving world y at a fixed z changes the depth, and the next grab keeps
+    // that depth: a tool pushed against the top edge again and again sinks into what it works on
+    // (a grinder whose ray then starts inside the hoof). The clamped point is put back on the
+    // object's own depth.
+    const engine::Vector3 screen = camera->WorldToScreenPoint(clamped);
+    const float ownDepth = camera->WorldToScreenPoint(position).z;
+    transform->SetPosition(screen.z > 0.0f && ownDepth > 0.0f
+                               ? camera->ScreenToWorldPoint(engine::Vector3(screen.x, screen.y, ownDepth))
+                               : clamped);
 }

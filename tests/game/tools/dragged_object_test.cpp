@@ -246,6 +246,23 @@ TEST_P(ViewClamp, KeepsTheObjectOnTheViewRectangleAtItsDepth) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ViewClamp, ::testing::ValuesIn(kClamps));
 
+TEST(ViewClamp, UnderATiltedCameraPushesAgainstTheTopLeaveTheGrabDepth) {
+    // A camera looking down on the tool, as over the hoof: each push past the top, release and
+    // new grab must find the tool at the depth it was first grabbed at.
+    DragWorld w(Vector3(0, 5, -10), Vector3(25, 0, 0), Vector3(0, 1, -2));
+    w.tool->SetFollowRate(50);
+    const float depth = w.Screen(w.Pos()).z;
+    for (int i = 0; i < 4; ++i) {
+        w.Press(Vector2(w.Screen(w.Pos())));
+        w.MoveTo(Vector2(360, 5000), 5);
+        w.Release();
+        EXPECT_NEAR(w.Screen(w.Pos()).z, depth, 1e-3f) << "push " << i;
+    }
+    w.Press(Vector2(w.Screen(w.Pos())));
+    w.MoveTo(Vector2(360, 640), 30);
+    EXPECT_NEAR(w.Screen(w.Pos()).z, depth, 1e-3f);
+}
+
 // --- the slide ------------------------------------------------------------------------------
 
 struct SlideCase {
