@@ -10,7 +10,8 @@
 //   Move(x, y, speed)     one drag step: the target is the point under the finger at that depth,
 //                         plus the grab offset, plus camera-right × x and camera-up × y (the
 //                         slide); the object closes clamp(Δt × speed, 0, 1) of the gap, then is
-//                         clamped in world x and y to the camera's view rectangle at its depth;
+//                         clamped in world x and y to the camera's view rectangle at its depth
+//                         and put back on that depth (a tilted camera would otherwise change it);
 //   Set(ray, layers)      surface following: the first hit in the mover's life fixes the offset
 //                         from the object to the surface; every hit moves the drag plane so that
 //                         the object keeps that offset. A miss changes nothing;
@@ -67,7 +68,8 @@ public:
     float ZPosition() const { return _zPosition; }
 
 private:
-    /// Keeps the object inside the camera's view rectangle at its depth (world x and y only).
+    /// Keeps the object inside the camera's view rectangle at its depth (world x and y), without
+    /// changing that depth.
     void Clamp();
     /// The camera, taking the main camera again when there was none; nullptr when there is none.
     engine::Camera* GetCamera();
