@@ -52,6 +52,7 @@ void FoamBubbles::Remove() {
         if (const MainData* data = MainData::Data()) engine::Haptics::Play(data->TubeHaptic());
 
     grow_.Kill();
+    grow_ = engine::Tween();  // lets the tween service reuse the grow tween's state
     const engine::Ref<engine::GameObject> self(&gameObject());
     engine::tween::Scale(&transform(), 0.0f, engine::Random::Range(kMinShrink, kMaxShrink))
         .SetEase(engine::Ease::InBounce)

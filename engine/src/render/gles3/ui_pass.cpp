@@ -121,7 +121,7 @@ void UiPass::AddQuad(GLuint texture, const Vertex (&corners)[4]) {
 }
 
 void UiPass::Draw(World& world, int width, int height, GpuCache& cache, RenderStats& stats) {
-    const std::vector<UiDrawItem> items = BuildUiDrawList(world);
+    const std::vector<UiDrawItem>& items = drawList_.Build(world);
     if (items.empty()) return;
     vertices_.clear();
     batches_.clear();

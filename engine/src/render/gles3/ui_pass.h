@@ -7,6 +7,7 @@
 
 #include "engine/render/font.h"
 #include "engine/render/render_stats.h"
+#include "engine/ui/draw_list.h"
 #include "render/gles3/gl.h"
 #include "render/gles3/gpu_cache.h"
 
@@ -56,6 +57,7 @@ private:
     std::vector<Vertex> vertices_;
     std::vector<Vertex> uploaded_;  // what the vertex buffer holds: a steady interface is not sent again
     std::vector<Batch> batches_;
+    UiDrawListBuilder drawList_;  // kept between frames, so a steady interface is listed without allocating
 };
 
 }  // namespace engine::gles3
