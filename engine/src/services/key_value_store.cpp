@@ -273,6 +273,9 @@ bool KeyValueStore::Write() {
             fsync(dirFd);
             close(dirFd);
         }
+        // A writer killed while this store was opening may have been still dying then; its
+        // temporary file goes now (one read of the folder, once per write).
+        RemoveStaleTemporaries(directory_);
         lastWriteFailed_ = false;
         return true;
     }

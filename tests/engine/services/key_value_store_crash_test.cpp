@@ -87,4 +87,27 @@ TEST(KeyValueStoreCrash, KilledWriterLeavesTheOldOrTheNewContent) {
     RecordProperty("RoundsWithTheInFlightWriteVisible", roundsThatSawTheWriteInFlight);
 }
 
+// A writer killed by SIGKILL may still be dying when the next run opens the store, so its
+// temporary file survives that opening; the next write of the new run clears it.
+TEST(KeyValueStoreCrash, AWriterThatDiesAfterTheOpeningLosesItsTemporaryAtTheNextWrite) {
+    TempDir dir;
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        pause();
+        _exit(0);
+    }
+    const std::string temp = dir.path() + "/" + KeyValueStore::kFileName + ".tmp-" + std::to_string(pid);
+    WriteFile(temp, "{\"Counter\": 1");  // cut off mid-write
+
+    KeyValueStore store(dir.path());  // the writer is still alive: its file is left alone
+    EXPECT_EQ(ListDir(dir.path()).size(), 1u);
+    ASSERT_EQ(kill(pid, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+
+    store.SetInt("Counter", 2);
+    EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"prefs.json"});
+}
+
 }  // namespace
