@@ -1,6 +1,7 @@
 #include "engine/anim/animation_playback.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "binding_resolver.h"
 #include "engine/anim/animated_property.h"
@@ -93,6 +94,32 @@ struct Accumulator {
         return out;
     }
 };
+
+// Degrees from a to b the short way round.
+float AngleGap(float a, float b) {
+    const float d = std::fmod(std::fabs(a - b), 360.0f);
+    return std::min(d, 360.0f - d);
+}
+
+// Euler angles of a blended rotation: of the two triples that make it, (x, y, z) and
+// (180 - x, y + 180, z + 180), the one nearest `near` (the angles written last), so that a blend
+// through X = 90 goes on at 91 rather than at (89, 180, 180) and the channels a clip does not
+// drive keep their values.
+Values NearestEuler(const Values& blended, const Values& near) {
+    const Values mirror{180.0f - blended[0], blended[1] + 180.0f, blended[2] + 180.0f, 0};
+    float direct = 0, mirrored = 0;
+    for (std::size_t c = 0; c < 3; ++c) {
+        direct += AngleGap(blended[c], near[c]);
+        mirrored += AngleGap(mirror[c], near[c]);
+    }
+    if (!(mirrored < direct)) return blended;
+    Values out{};
+    for (std::size_t c = 0; c < 3; ++c) {
+        const float r = std::fmod(mirror[c], 360.0f);
+        out[c] = r < 0 ? r + 360.0f : r;
+    }
+    return out;
+}
 
 }  // namespace
 
@@ -392,6 +419,7 @@ void AnimationPlayback::Evaluate() {
         const Slot& slot = slots_[i];
         const int channels = slot.property->ChannelCount();
         Values out = acc[i].Result(slot.property->blend, channels);
+        if (slot.property->blend == PropertyBlend::EulerRotation && acc[i].count > 1) out = NearestEuler(out, current[i]);
         const bool rotation = slot.property->blend == PropertyBlend::EulerRotation ||
                               slot.property->blend == PropertyBlend::QuaternionRotation;
         if (!rotation)

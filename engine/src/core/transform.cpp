@@ -46,7 +46,35 @@ void Transform::SetLocalPosition(const Vector3& p) {
 
 void Transform::SetLocalRotation(const Quaternion& q) {
     localRotation_ = glm::normalize(q);
+    eulerHintValid_ = false;
     MarkDirty();
+}
+
+namespace {
+float WrapDegrees(float deg) {
+    const float r = math::Repeat(deg, 360.0f);
+    return r > 359.9999f ? 0.0f : r;
+}
+}  // namespace
+
+Vector3 Transform::LocalEulerAngles() const {
+    return eulerHintValid_ ? eulerHint_ : math::EulerAngles(localRotation_);
+}
+
+void Transform::SetLocalEulerAngles(const Vector3& degrees) {
+    SetLocalRotation(math::Euler(degrees));
+    eulerHint_ = Vector3(WrapDegrees(degrees.x), WrapDegrees(degrees.y), WrapDegrees(degrees.z));
+    eulerHintValid_ = true;
+}
+
+Vector3 Transform::EulerAngles() const { return parent_ ? math::EulerAngles(Rotation()) : LocalEulerAngles(); }
+
+void Transform::SetEulerAngles(const Vector3& degrees) {
+    if (!parent_) {
+        SetLocalEulerAngles(degrees);
+        return;
+    }
+    SetRotation(math::Euler(degrees));
 }
 
 void Transform::SetLocalScale(const Vector3& s) {
@@ -150,12 +178,14 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         if (parent_) {
             localPosition_ = parent_->InverseTransformPoint(worldPos);
             localRotation_ = glm::normalize(glm::inverse(parent_->Rotation()) * worldRot);
+            eulerHintValid_ = false;
             Vector3 ps = parent_->LossyScale();
             localScale_ = Vector3(ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
                                   ps.z != 0 ? worldScale.z / ps.z : 0);
         } else {
             localPosition_ = worldPos;
             localRotation_ = worldRot;
+            eulerHintValid_ = false;
             localScale_ = worldScale;
         }
     }

@@ -2,6 +2,8 @@
 // clip look-up and lengths, and targets that go away while a clip plays.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "anim_fixture.h"
 #include "engine/anim/animation_system.h"
 #include "engine/core/time.h"
@@ -203,6 +205,43 @@ TEST_F(AnimationPlayer, TargetsDestroyedWhilePlayingAreSkipped) {
     DestroyImmediate(horse_);
     Step(2);
     EXPECT_EQ(tw_.world().Service<AnimationSystem>().PlayerCount(), 0);
+}
+
+// A leg folded up past 90 degrees on X by a clip that drives only X, at frame rates whose frames
+// land on either side of 90: the channels the clip leaves alone must keep their angles, or the
+// next write mirrors the fold (75, 180, 180 written back as 75, 0, 0 reads 105 as 75).
+TEST_F(AnimationPlayer, AngleDrivenPastNinetyDegreesIsNeverMirrored) {
+    GameObject* cannon = Make("Cannon", horse_);
+    auto lift = std::make_shared<AnimationClip>("lift", 1.5f, WrapMode::Once);
+    lift->AddCurve("Cannon", "Transform", "localEulerAngles.x",
+                   AnimationCurve::FromPoints({{0, 0}, {0.15f, 0}, {1.3f, 105}}, CurveShape::Eased));
+    const auto fold = [&] {
+        const Quaternion q = cannon->transform().LocalRotation();
+        // The leg's angle about X from its rotation, sign and all (it turns about X alone).
+        return 2.0f * std::atan2(q.x, q.w) * math::kRad2Deg;
+    };
+    for (double fps : {30.0, 40.0, 45.0, 50.0, 55.0, 60.0, 72.0, 90.0, 120.0, 144.0}) {
+        for (bool fade : {false, true}) {
+            SCOPED_TRACE(std::to_string(fps) + " fps" + (fade ? ", faded in" : ""));
+            cannon->transform().SetLocalRotation(math::Identity());
+            if (fade)
+                anim_->CrossFade(lift, 0.3f);
+            else
+                anim_->Play(lift);
+            float last = 0;
+            for (int frame = 0; frame < static_cast<int>(2.0 * fps); ++frame) {
+                tw_.Step(1, 1.0 / fps);
+                const float now = fold();
+                ASSERT_GE(now, last - 0.01f) << "frame " << frame;  // folds up steadily, no flicker
+                last = now;
+            }
+            EXPECT_NEAR(fold(), 105.0f, 0.01f);
+            const Vector3 e = cannon->transform().LocalEulerAngles();
+            EXPECT_NEAR(e.x, 105.0f, 0.01f);
+            EXPECT_NEAR(std::fmod(e.y + 1.0f, 360.0f), 1.0f, 0.01f);
+            EXPECT_NEAR(std::fmod(e.z + 1.0f, 360.0f), 1.0f, 0.01f);
+        }
+    }
 }
 
 TEST_F(AnimationPlayer, ClipEditedWhilePlayingIsReadAgain) {

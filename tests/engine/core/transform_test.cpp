@@ -97,4 +97,32 @@ TEST(Transform, LookAtAndRotate) {
     ExpectNear(t.Forward(), {0, -1, 0});
 }
 
+// Angles read back are the ones written while nothing else turned the object, so code that reads,
+// changes one angle and writes back never mirrors an angle past 90 degrees on X.
+TEST(Transform, EulerAnglesReadBackAsWrittenUntilTheRotationChanges) {
+    TestWorld tw;
+    GameObject* root = tw.scene().CreateGameObject("Leg");
+    Transform& leg = root->transform();
+    Transform& cannon = tw.scene().CreateGameObject("Cannon", &leg)->transform();
+    leg.SetLocalEulerAngles({105, 0, -30});
+    ExpectNear(leg.LocalEulerAngles(), {105, 0, 330});
+    ExpectNear(leg.EulerAngles(), {105, 0, 330});  // a root's world angles are its local ones
+    cannon.SetLocalEulerAngles({100, 0, 0});
+    Vector3 e = cannon.LocalEulerAngles();
+    e.x += 5;
+    cannon.SetLocalEulerAngles(e);
+    ExpectNear(cannon.LocalEulerAngles(), {105, 0, 0});
+
+    // Any other way of turning it reads the angles from the rotation again.
+    cannon.SetLocalRotation(math::Euler({105, 0, 0}));
+    ExpectNear(cannon.LocalEulerAngles(), {75, 180, 180});
+    leg.SetLocalEulerAngles({105, 0, 0});
+    leg.Rotate({0, 0, 0});
+    ExpectNear(leg.LocalEulerAngles(), {75, 180, 180});
+    leg.SetLocalEulerAngles({105, 0, 0});
+    leg.SetParent(&tw.scene().CreateGameObject("Other")->transform(), true);
+    leg.SetParent(nullptr, true);
+    ExpectNear(leg.LocalEulerAngles(), {75, 180, 180});
+}
+
 }  // namespace

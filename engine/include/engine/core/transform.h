@@ -2,8 +2,12 @@
 //
 // Every GameObject has exactly one Transform. Local values are stored; world values are derived
 // from the parent chain and cached until something above changes. Rotations are quaternions;
-// euler angles are degrees applied Z, then X, then Y, and read back in [0, 360). The hierarchy
-// (parent, children in sibling order) lives here; ownership of objects lives in the Scene.
+// euler angles are degrees applied Z, then X, then Y, and read back in [0, 360). The local euler
+// angles last set are kept while the rotation stays what they made: reading them back gives the
+// same angles (105, 0, 0 rather than the equal 75, 180, 180), so whoever writes angles it read
+// (an animation driving one channel, a rotation tween) never mirrors an angle past 90 degrees on
+// X. Any other change of the rotation forgets them. The hierarchy (parent, children in sibling
+// order) lives here; ownership of objects lives in the Scene.
 #pragma once
 
 #include <cstdint>
@@ -22,8 +26,10 @@ public:
     void SetLocalPosition(const Vector3& p);
     const Quaternion& LocalRotation() const { return localRotation_; }
     void SetLocalRotation(const Quaternion& q);
-    Vector3 LocalEulerAngles() const { return math::EulerAngles(localRotation_); }
-    void SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(math::Euler(degrees)); }
+    /// The angles last set by SetLocalEulerAngles (wrapped to [0, 360)) while the rotation is
+    /// still theirs, else the angles read from the rotation.
+    Vector3 LocalEulerAngles() const;
+    void SetLocalEulerAngles(const Vector3& degrees);
     const Vector3& LocalScale() const { return localScale_; }
     void SetLocalScale(const Vector3& s);
 
@@ -32,8 +38,9 @@ public:
     void SetPosition(const Vector3& p);
     Quaternion Rotation() const;
     void SetRotation(const Quaternion& q);
-    Vector3 EulerAngles() const { return math::EulerAngles(Rotation()); }
-    void SetEulerAngles(const Vector3& degrees) { SetRotation(math::Euler(degrees)); }
+    /// World euler angles; on a root object these are its local ones (kept as above).
+    Vector3 EulerAngles() const;
+    void SetEulerAngles(const Vector3& degrees);
     /// World scale as the product of the local scales up the chain (exact without skew).
     Vector3 LossyScale() const;
     void SetPositionAndRotation(const Vector3& p, const Quaternion& q);
@@ -92,6 +99,9 @@ private:
     Vector3 localPosition_{0};
     Quaternion localRotation_{1, 0, 0, 0};
     Vector3 localScale_{1};
+    // The local euler angles last set, valid while localRotation_ is still the rotation they made.
+    Vector3 eulerHint_{0};
+    bool eulerHintValid_ = false;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
 
