@@ -11,6 +11,14 @@ void Speedometer::Calculate() {
     const float dt = engine::Time::DeltaTime();
     if (!(dt > 0.0f)) return;  // no time passed: nothing to measure, and no division by zero
     const engine::Vector3 position = transform->Position();
-    Speed_ = engine::math::Magnitude(position - _lastPosition) / dt;
+    const int frame = engine::Time::FrameCount();
+    if (frame != frame_) {
+        frame_ = frame;
+        frameDistance_ = 0.0f;
+        frameTime_ = 0.0f;
+    }
+    frameDistance_ += engine::math::Magnitude(position - _lastPosition);
+    frameTime_ += dt;
+    Speed_ = frameDistance_ / frameTime_;
     _lastPosition = position;
 }

@@ -4,6 +4,12 @@
 // Speed becomes the distance since the previous measurement divided by the step's time. Moves made
 // between measurements (tweens) are not seen until the next one, which then reports the whole
 // distance. A step of no time (time scale 0) measures nothing.
+//
+// A frame may run several drag steps (a long frame), while the finger, and so the drag's target,
+// moves only once per frame: the first step may reach the target and the others then stand still.
+// So the steps of one frame are measured together: Speed is the distance covered by this frame's
+// steps so far divided by their time, the same speed however the frame is cut into steps (with
+// one step per frame it is that step's distance over its time, as ever).
 #pragma once
 
 #include "engine/core/math.h"
@@ -15,7 +21,8 @@ public:
     /// Measures `transform` (held weakly); the first measurement counts from its position now.
     explicit Speedometer(engine::Transform& transform);
 
-    /// Speed ← |position − last position| ÷ Time::DeltaTime(); then remembers the position.
+    /// Speed ← distance covered by this frame's steps ÷ their time (one step: |position − last
+    /// position| ÷ Time::DeltaTime()); then remembers the position.
     void Calculate();
 
     /// World units per second at the last measurement; 0 at construction.
@@ -28,4 +35,8 @@ private:
     engine::Ref<engine::Transform> Transform_;
     float Speed_ = 0.0f;
     engine::Vector3 _lastPosition{0.0f};
+    // This frame's steps so far: the frame they belong to, their distance and their time.
+    int frame_ = -1;
+    float frameDistance_ = 0.0f;
+    float frameTime_ = 0.0f;
 };

@@ -411,8 +411,38 @@ TEST(DraggedObject, SpeedIsTheDistanceOfEachDragStepOverThePhysicsStep) {
 
     // A move between drag steps (a tween, a hand-over) counts in the next step's speed.
     w.tool->transform().SetPosition(last + Vector3(0, 0.3f, 0));
-    w.tool->Meter().Calculate();  // outside a step: measures over the frame time, 0.02 here
+    w.tool->SetFollowRate(0);  // the step itself leaves the tool where it is
+    w.MoveTo(press + Vector2(-70, 0));
     EXPECT_NEAR(w.tool->Speed(), 0.3f / 0.02f, 1e-3f);
+}
+
+// A finger moving steadily, at frame rates that give a physics step in most frames, one in every
+// frame, or two and more in one frame (where the first step reaches the finger and the others
+// stand still): the speed read after each frame is the tool's true speed however the frame was
+// cut into steps.
+TEST(DraggedObject, SpeedIsTheTrueSpeedAtEveryFrameRate) {
+    for (const double fps : {144.0, 60.0, 50.0, 40.0, 30.0, 25.0, 20.0, 12.0}) {
+        SCOPED_TRACE(std::to_string(fps) + " fps");
+        DragWorld w;
+        w.tool->SetFollowRate(50);
+        const Vector2 press(w.Screen(w.Pos()));
+        w.input().PointerDown(press);
+        w.tw.Step(1, 1.0 / fps);
+        const Vector3 start = w.Pos();
+        double measured = 0, time = 0;
+        const int frames = static_cast<int>(fps);  // one second
+        for (int i = 1; i <= frames; ++i) {
+            w.input().PointerMove(press + Vector2(200.0f * static_cast<float>(i) / static_cast<float>(frames), 0));
+            w.tw.Step(1, 1.0 / fps);
+            measured += static_cast<double>(w.tool->Speed()) / fps;
+            time += 1.0 / fps;
+            if (time > 0.1) {
+                ASSERT_GT(w.tool->Speed(), 0.0f) << "frame " << i;
+            }
+        }
+        const double truth = static_cast<double>(engine::math::Distance(w.Pos(), start)) / time;
+        EXPECT_NEAR(measured / time, truth, 0.15 * truth);
+    }
 }
 
 struct MeterCase {
