@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "content/generators/hoof_mesh.h"
+#include "content/generators/icon_textures.h"
 #include "content/generators/horse_mesh.h"
 #include "content/generators/loader_helpers.h"
 #include "content/generators/mask_textures.h"
@@ -406,6 +407,16 @@ std::shared_ptr<engine::Texture2D> LoadBrush(const engine::Json& doc, engine::Re
     return tex;
 }
 
+std::shared_ptr<engine::Texture2D> LoadIcon(const engine::Json& doc, engine::ReadContext& ctx) {
+    const auto p = ReadParams<contentgen::IconParams>(doc, ctx);
+    CheckChoice(ctx, "shape", p.shape, p.shape == "hand" || p.shape == "gear", "hand, gear");
+    CheckRange(ctx, {"size"}, p.size, 1, 1024);
+    CheckRange(ctx, {"outlineWidth"}, p.outlineWidth, 0, 0.5);
+    auto tex = contentgen::GenerateIcon(p);
+    if (tex) tex->name = AssetName(doc, ctx);
+    return tex;
+}
+
 std::shared_ptr<engine::Mesh> LoadSolarPanelMesh(const engine::Json& doc, engine::ReadContext& ctx) {
     const auto p = ReadParams<contentgen::SolarPanelMeshParams>(doc, ctx);
     CheckRange(ctx, {"size"}, p.size.x, 0.01, 100);
@@ -446,6 +457,7 @@ void RegisterContentGenerators(engine::AssetDatabase& db) {
     db.RegisterLoader<engine::Mesh>("HammerMesh", &LoadHammerMesh);
     db.RegisterLoader<engine::Texture2D>("DustMask", &LoadDustMask);
     db.RegisterLoader<engine::Texture2D>("Brush", &LoadBrush);
+    db.RegisterLoader<engine::Texture2D>("Icon", &LoadIcon);
     RegisterWashGenerators(db);
     db.RegisterLoader<engine::Mesh>("SolarPanelMesh", &LoadSolarPanelMesh);
     db.RegisterLoader<engine::Texture2D>("SolarCells", &LoadSolarCells);

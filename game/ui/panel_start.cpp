@@ -10,11 +10,14 @@
 #include "game/framework/level_manager.h"
 #include "game/framework/ui_manager.h"
 #include "game/stages/cleaner.h"
+#include "game/ui/panel_settings.h"
 #include "game/ui/screen_text.h"
 
 void PanelStart::Describe(engine::TypeInfo<PanelStart>& t) {
     t.Field("_levelText", &PanelStart::_levelText);
     t.Field("_startButton", &PanelStart::_startButton);
+    t.Field("_settingsButton", &PanelStart::_settingsButton);
+    t.Field("_settingsPanel", &PanelStart::_settingsPanel);
 }
 
 void PanelStart::Awake() {
@@ -26,6 +29,18 @@ void PanelStart::Awake() {
     } else {
         engine::Log::Info(
             "PanelStart: no start button; the level can only be started by calling HandleOnStartClick");
+    }
+    if (engine::Button* button = _settingsButton.Get())
+        button->OnClick().AddListener(engine::Action<>::Bind(this, &PanelStart::HandleOnSettingsClick));
+}
+
+void PanelStart::HandleOnSettingsClick() {
+    if (const ::Panel* panel = _panel.Get(); panel && panel->CurState() == ::Panel::State::Closed) return;
+    if (PanelSettings* settings = _settingsPanel.Get()) {
+        if (UIManager* ui = UIManager::Default()) ui->Click();
+        settings->Open();
+    } else {
+        engine::Log::Info("PanelStart: no settings screen in the scene");
     }
 }
 

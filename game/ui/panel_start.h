@@ -19,6 +19,9 @@
 // a level manager there is no level to start: the press does nothing but log. A press while this
 // screen is already closing (its fade-out still shows the button) is ignored, so a double tap
 // starts the level once.
+//
+// The settings button (HandleOnSettingsClick) opens the settings screen over this one; a press
+// while this screen is closing is ignored like the start button's.
 #pragma once
 
 #include "engine/assets/fields.h"
@@ -27,6 +30,8 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "game/ui/panel.h"
+
+class PanelSettings;
 
 class PanelStart : public engine::Behaviour {
 public:
@@ -37,8 +42,10 @@ public:
     ::Panel* Panel() const { return _panel.Get(); }
     /// The start button's handler (see the file comment).
     void HandleOnStartClick();
+    /// The settings button's handler: opens the settings screen.
+    void HandleOnSettingsClick();
 
-    /// Content fields "_levelText", "_startButton".
+    /// Content fields "_levelText", "_startButton", "_settingsButton", "_settingsPanel".
     static void Describe(engine::TypeInfo<PanelStart>& t);
 
 protected:
@@ -58,4 +65,6 @@ private:
     engine::Ref<engine::Text> _levelText;
     bool enabledForShow_ = false;
     engine::Ref<engine::Button> _startButton;
+    engine::Ref<engine::Button> _settingsButton;
+    engine::Ref<PanelSettings> _settingsPanel;
 };

@@ -7,6 +7,7 @@
 #include "game/ui/ga_manager.h"
 #include "game/ui/panel_lose.h"
 #include "game/ui/panel_play.h"
+#include "game/ui/panel_settings.h"
 #include "game/ui/panel_start.h"
 #include "game/ui/panel_win.h"
 
@@ -20,4 +21,5 @@ void RegisterUiTypes(engine::AssetDatabase& db) {
     c.Register<PanelLose>("PanelLose");
     c.Register<GAManager>("GAManager");
     c.Register<CanvasFit>("CanvasFit");
+    c.Register<PanelSettings>("PanelSettings");
 }

@@ -37,11 +37,11 @@ int RecordingHapticDevice::StopAllCount() const {
 }
 
 void Haptics::Play(HapticPreset preset) {
-    if (World* world = World::Current()) world->Service<HapticsService>().Device().Play(preset);
+    if (World* world = World::Current()) world->Service<HapticsService>().Play(preset);
 }
 
 void Haptics::StopAll() {
-    if (World* world = World::Current()) world->Service<HapticsService>().Device().StopAll();
+    if (World* world = World::Current()) world->Service<HapticsService>().StopAll();
 }
 
 }  // namespace engine

@@ -410,3 +410,49 @@ TEST(AudioSource, PlayWithoutAClipDoesNothingAndOneShotWithoutAClipWarns) {
 }
 
 }  // namespace
+
+// --- the world's switches ------------------------------------------------------------------------
+
+TEST(AudioSystem, MutedStopsWhatSoundsAndStartsNothingUntilUnmuted) {
+    AudioWorld w;
+    AudioSystem& audio = w.world().Service<AudioSystem>();
+    AudioSource* src = w.NewSource();
+    src->SetClip(SilentClip("loop", 0.5));
+    src->SetLoop(true);
+    src->Play();
+    w.Step(3);
+    audio.SetMuted(true);
+    EXPECT_FALSE(src->IsPlaying());
+    EXPECT_EQ(w.recorder().VoiceCount(), 0u);
+    w.recorder().Clear();
+    src->Play();
+    src->PlayOneShot(SilentClip("shot", 0.2));
+    w.Step(5);
+    EXPECT_FALSE(src->IsPlaying());
+    EXPECT_TRUE(w.recorder().Events().empty());  // nothing reached the device while muted
+    audio.SetMuted(false);
+    src->PlayOneShot(SilentClip("shot", 0.2));
+    EXPECT_EQ(w.recorder().StartCount("shot"), 1);
+}
+
+TEST(AudioSystem, PausedHoldsEveryVoiceWhereItIsAndResumesFromThere) {
+    AudioWorld w;
+    AudioSystem& audio = w.world().Service<AudioSystem>();
+    AudioSource* src = w.NewSource();
+    src->PlayOneShot(SilentClip("long", 0.5));
+    w.Step(15);  // 0.25 s in
+    audio.SetPaused(true);
+    src->PlayOneShot(SilentClip("late", 0.1));  // started while paused: waits at its beginning
+    w.Step(120);
+    EXPECT_TRUE(src->IsPlaying());
+    EXPECT_EQ(w.recorder().VoiceCount(), 2u);
+    audio.SetPaused(false);
+    // The held voices go on with the pitch they had: 0.1 s and 0.25 s are left.
+    EXPECT_EQ(w.FramesUntilSilent(*src), 15);
+    EXPECT_EQ(w.recorder().StartCount(), 2);
+    for (const AudioEvent& e : w.recorder().Events()) {
+        if (e.kind == Kind::End) {
+            EXPECT_EQ(e.params.pitch, 1.0f);
+        }
+    }
+}

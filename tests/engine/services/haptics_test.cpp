@@ -59,6 +59,19 @@ TEST(Haptics, FacadeReachesTheInstalledDeviceInOrder) {
     EXPECT_EQ(rec.StopAllCount(), 1);
 }
 
+TEST(Haptics, SwitchedOffNothingReachesTheDeviceAndWhatPlaysStops) {
+    World world;
+    HapticsService& service = world.Service<HapticsService>();
+    auto& rec = service.SetDevice(std::make_unique<RecordingHapticDevice>());
+    service.SetEnabled(false);
+    Haptics::Play(HapticPreset::HeavyImpact);
+    service.SetEnabled(false);  // already off: no second stop
+    service.SetEnabled(true);
+    Haptics::Play(HapticPreset::Selection);
+    EXPECT_EQ(rec.Calls(), (std::vector<Call>{{Call::Kind::StopAll, HapticPreset::None},
+                                              {Call::Kind::Play, HapticPreset::Selection}}));
+}
+
 TEST(Haptics, EachWorldHasItsOwnDevice) {
     TestWorld a;
     auto& recA = a.world().Service<HapticsService>().SetDevice(std::make_unique<RecordingHapticDevice>());

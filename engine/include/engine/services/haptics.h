@@ -4,7 +4,8 @@
 // integer) and stops all vibration. A HapticDevice does the work: the default NullHapticDevice
 // does nothing (the desktop, web and headless hosts cannot vibrate; a phone host installs its own),
 // and RecordingHapticDevice keeps the list of calls for tests. HapticsService holds the world's
-// device; Haptics is the static facade. Calls happen on the main thread, whenever game code makes
+// device and the player's vibration switch (off: nothing reaches the device, whichever it is);
+// Haptics is the static facade. Calls happen on the main thread, whenever game code makes
 // them (fixed steps and updates).
 #pragma once
 
@@ -75,6 +76,18 @@ class HapticsService : public WorldService {
 public:
     explicit HapticsService(World&) : device_(std::make_unique<NullHapticDevice>()) {}
     HapticDevice& Device() { return *device_; }
+    /// Plays `preset` on the device unless vibration is switched off.
+    void Play(HapticPreset preset) {
+        if (enabled_) device_->Play(preset);
+    }
+    /// Stops vibration on the device.
+    void StopAll() { device_->StopAll(); }
+    /// The player's vibration switch (on by default); switching off stops what is playing.
+    void SetEnabled(bool enabled) {
+        if (enabled_ && !enabled) device_->StopAll();
+        enabled_ = enabled;
+    }
+    bool Enabled() const { return enabled_; }
     /// Installs `device` (owned from now on) and returns it, typed as given.
     template <class T>
     T& SetDevice(std::unique_ptr<T> device) {
@@ -85,9 +98,10 @@ public:
 
 private:
     std::unique_ptr<HapticDevice> device_;
+    bool enabled_ = true;
 };
 
-/// Static facade over the current world's haptic device; does nothing with no world.
+/// Static facade over the current world's HapticsService; does nothing with no world.
 class Haptics {
 public:
     static void Play(HapticPreset preset);

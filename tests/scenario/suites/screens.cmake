@@ -1,0 +1,7 @@
+# What the screens add around play: the settings screen, the gesture hints, the win's
+# celebration, and the captured sound mix.
+
+# The sound and vibration switches are stored at once and kept by the next start.
+scenario(Settings.SwitchesAreStoredAndSurviveARestart SCRIPT ${scripts}/settings.txt
+         SECOND_SCRIPT ${scripts}/settings_second_run.txt
+         EXPECT_PREFS SoundOn=1 VibrationOn=0)
