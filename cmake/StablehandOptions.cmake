@@ -1,3 +1,15 @@
+# Compiles go through ccache with the source folder as its base directory and the working directory
+# left out of the hash, so that every clone of the same commit (a CI checkout, a second worktree)
+# shares one cache: paths under the source folder are hashed relative to it. Another explicit
+# CMAKE_CXX_COMPILER_LAUNCHER wins.
+if(STABLEHAND_CCACHE AND (NOT CMAKE_CXX_COMPILER_LAUNCHER OR CMAKE_CXX_COMPILER_LAUNCHER STREQUAL "ccache"))
+  find_program(STABLEHAND_CCACHE_PROGRAM ccache)
+  if(STABLEHAND_CCACHE_PROGRAM)
+    set(CMAKE_CXX_COMPILER_LAUNCHER env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1
+                                    ${STABLEHAND_CCACHE_PROGRAM})
+  endif()
+endif()
+
 # Compiler flags shared by every target of the project.
 add_library(stablehand_options INTERFACE)
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
