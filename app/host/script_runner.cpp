@@ -38,8 +38,8 @@ std::string FormatSeconds(double s) {
 ScriptRunner::ScriptRunner(engine::World& world, const engine::MemoryLogSink& log, StepFn step, double frameSeconds)
     : world_(world), log_(log), step_(std::move(step)), frameSeconds_(frameSeconds > 0 ? frameSeconds : 1.0 / 60.0) {
     engine::Vector2 p = world_.Service<engine::InputService>().Position();
-    pointerX_ = p.x;
-    pointerY_ = p.y;
+    pointerX_ = static_cast<double>(p.x);
+    pointerY_ = static_cast<double>(p.y);
 }
 
 ScriptRunner::Outcome ScriptRunner::Run(const Script& script) {
@@ -114,7 +114,7 @@ bool ScriptRunner::Execute(const ScriptCommand& cmd) {
             if (!go) return Fail(cmd, "no active object named " + Quoted(cmd.name));
             std::optional<engine::Vector2> centre = engine::UiScreenCenter(*go);
             if (!centre) return Fail(cmd, Quoted(cmd.name) + " is not an interface element (no canvas above it)");
-            return Tap(centre->x, centre->y);
+            return Tap(static_cast<double>(centre->x), static_cast<double>(centre->y));
         }
         case CommandKind::Press:
             pointerX_ = cmd.x;
@@ -211,8 +211,8 @@ bool ScriptRunner::Execute(const ScriptCommand& cmd) {
             engine::Vector2 pointer = Pixel(pointerX_, pointerY_);
             std::string why;
             const SweepOutcome outcome = RunSweep(world_, cmd.name, cmd.seconds, [this] { return Step(); }, pointer, why);
-            pointerX_ = pointer.x;
-            pointerY_ = pointer.y;
+            pointerX_ = static_cast<double>(pointer.x);
+            pointerY_ = static_cast<double>(pointer.y);
             if (outcome == SweepOutcome::Failed) return Fail(cmd, why);
             return outcome == SweepOutcome::Done;
         }
@@ -221,8 +221,8 @@ bool ScriptRunner::Execute(const ScriptCommand& cmd) {
             std::string why;
             const DragObjectOutcome outcome =
                 RunDragObject(world_, cmd.name, cmd.target, cmd.seconds, [this] { return Step(); }, pointer, why);
-            pointerX_ = pointer.x;
-            pointerY_ = pointer.y;
+            pointerX_ = static_cast<double>(pointer.x);
+            pointerY_ = static_cast<double>(pointer.y);
             if (outcome == DragObjectOutcome::Failed) return Fail(cmd, why);
             return outcome == DragObjectOutcome::Done;
         }

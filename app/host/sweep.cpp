@@ -100,8 +100,10 @@ std::optional<engine::Rect> ScreenBounds(const engine::GameObject& object, const
 }
 
 engine::Vector2 ZigzagPoint(const engine::Rect& bounds, double t) {
-    const double x0 = bounds.x + bounds.width * kSweepInset, w = bounds.width * (1.0f - 2.0f * kSweepInset);
-    const double y0 = bounds.y + bounds.height * kSweepInset, h = bounds.height * (1.0f - 2.0f * kSweepInset);
+    const double x0 = static_cast<double>(bounds.x + bounds.width * kSweepInset);
+    const double w = static_cast<double>(bounds.width * (1.0f - 2.0f * kSweepInset));
+    const double y0 = static_cast<double>(bounds.y + bounds.height * kSweepInset);
+    const double h = static_cast<double>(bounds.height * (1.0f - 2.0f * kSweepInset));
     const double upAndDown = 2.0 * kSweepStrokeSeconds;
     const double roundTrip = 2.0 * kSweepStrokeSeconds * kSweepStrokesPerCrossing;
     return {static_cast<float>(x0 + w * Triangle(t, roundTrip)), static_cast<float>(y0 + h * Triangle(t, upAndDown))};

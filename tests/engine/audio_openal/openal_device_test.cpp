@@ -110,7 +110,7 @@ TEST_F(OpenAlTest, ClipComesOutAtItsVolumeAndPitchAndEndsOnTime) {
     struct Case {
         double volume, pitch;
     };
-    const Case cases[] = {{1.0f, 1.0f}, {0.5f, 1.0f}, {0.25f, 1.0f}, {1.0f, 2.0f}, {0.8f, 0.5f}};
+    const Case cases[] = {{1.0, 1.0}, {0.5, 1.0}, {0.25, 1.0}, {1.0, 2.0}, {0.8, 0.5}};
     const double length = 0.5, hz = 400, amplitude = 0.5;
     source_->SetClip(SineClip("tone", hz, static_cast<float>(amplitude), length));
     for (const Case& c : cases) {

@@ -209,7 +209,7 @@ TEST_P(WashLevel, ThePlayViewReachesTheCoatAndTheJetLandsUnderTheTube) {
     double all = 0.0, seen = 0.0;
     for (int py = 0; py < mask.Height(); ++py)
         for (int px = 0; px < mask.Width(); ++px) {
-            const double g = mask.GetPixel(px, py).g;
+            const double g = static_cast<double>(mask.GetPixel(px, py).g);
             all += g;
             if (reached[static_cast<std::size_t>(py * mask.Width() + px)]) seen += g;
         }
