@@ -10,6 +10,7 @@ ProcessorDeferredOperation::ProcessorDeferredOperation() { _default.Reset(this);
 void ProcessorDeferredOperation::Append(Item item) {
     auto slot = std::make_unique<Slot>();
     slot->item = std::move(item);
+    slot->serial = ++serials_;
     items.push_back(std::move(slot));
 }
 
@@ -57,6 +58,7 @@ void ProcessorDeferredOperation::Update() {
         item.curPeriodBuffer = 0;
         item.curFramesBuffer = 0;
         const engine::Action<> action = item.action;  // the action may remove its own item
+        const std::uint64_t serial = slot->serial;
         bool failed = false;
         try {
             if (action) action();
@@ -65,8 +67,10 @@ void ProcessorDeferredOperation::Update() {
         } catch (...) {
             failed = true;
         }
-        // Looked up again before use: an action that removed its own item has freed it.
-        auto at = std::find_if(items.begin(), items.end(), [&](const std::unique_ptr<Slot>& s) { return s.get() == slot; });
+        // Looked up again by its serial: an action that removed its own item has freed it, and an
+        // item it added since may sit at the same address.
+        auto at = std::find_if(items.begin(), items.end(),
+                               [&](const std::unique_ptr<Slot>& s) { return s->serial == serial; });
         if (at != items.end() && (failed || (*at)->item.triggerOnce)) items.erase(at);
         // The action may have added or removed items anywhere: go on with the first one this pass
         // has not handled yet (handled items always come before the others).

@@ -63,13 +63,16 @@ private:
     void Append(Item item);
 
     // An item boxed with the number of the last pass that handled it, so that the walk can find
-    // its place again when an action adds or removes items.
+    // its place again when an action adds or removes items, and with a serial number that names
+    // it: an item added by an action may take the memory of one the action removed.
     struct Slot {
         Item item;
         std::uint64_t handledInPass = 0;
+        std::uint64_t serial = 0;  // never reused, unlike the slot's address
     };
 
     static inline engine::Ref<ProcessorDeferredOperation> _default;
     std::vector<std::unique_ptr<Slot>> items;
     std::uint64_t pass_ = 0;
+    std::uint64_t serials_ = 0;
 };

@@ -140,6 +140,21 @@ TEST_F(ProcessorTest, AnActionThatRemovesItselfOrAnEarlierItemKeepsTheWalkInStep
     EXPECT_EQ(runs, (Runs{"early@1", "self@1", "last@1", "last@2"}));
 }
 
+TEST_F(ProcessorTest, AnItemAddedByAnActionThatRemovedItsOwnItemIsKept) {
+    // The freed item's memory is the likeliest place for the new one: the walk must not take the
+    // newcomer for the item whose action just ran and drop it as a once-only item.
+    Action<> self;
+    self = Action<>([&] {
+        runs.push_back("self@" + std::to_string(pass));
+        processor->Remove(self);
+        processor->Add(Note("added"), true, 1);
+    });
+    processor->Add(self, true, 0);
+    Pass(4);
+    EXPECT_EQ(runs, (Runs{"self@1", "added@2"}));
+    EXPECT_EQ(processor->Count(), 0u);
+}
+
 TEST_F(ProcessorTest, ABoundActionOfADestroyedTargetDoesNothing) {
     struct Target : engine::Behaviour {
         int calls = 0;
