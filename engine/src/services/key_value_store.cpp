@@ -89,6 +89,33 @@ std::string MoveAside(const std::string& path) {
     return {};
 }
 
+// Writes `text` under the first free name beside `path` (as MoveAside names it), synced to disk;
+// returns that name, or empty (errno set).
+std::string CopyAside(const std::string& path, const std::string& text) {
+    for (int n = 1; n < 10000; ++n) {
+        std::string candidate = path + kCorruptInfix + std::to_string(n);
+        int fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return {};
+        }
+        bool ok = WriteAll(fd, text) && fsync(fd) == 0;
+        int err = errno;
+        if (close(fd) != 0 && ok) {
+            ok = false;
+            err = errno;
+        }
+        if (!ok) {
+            unlink(candidate.c_str());
+            errno = err;
+            return {};
+        }
+        return candidate;
+    }
+    errno = EEXIST;
+    return {};
+}
+
 // Removes temporary files left by writers that died before renaming (this process or dead ones).
 void RemoveStaleTemporaries(const std::string& directory) {
     DIR* dir = opendir(directory.c_str());
@@ -197,8 +224,14 @@ void KeyValueStore::Load() {
                        Shorten(it.value().dump(-1, ' ', false, Json::error_handler_t::replace), 40);
         }
     }
-    if (!dropped.empty())
-        Log::Warning("prefs: " + path + ": ignored values that are not 32-bit integers: " + dropped);
+    if (dropped.empty()) return;
+    // The next write would lose what was dropped: the file as it was is kept beside the store
+    // first, then the store's file is rewritten with what was kept, so that the copy is made once.
+    const std::string aside = CopyAside(path, text);
+    const std::string kept = aside.empty() ? "could not keep a copy of the file (" + ErrnoText(errno) + ")"
+                                           : "kept the file as it was in " + aside;
+    Log::Warning("prefs: " + path + ": ignored values that are not 32-bit integers: " + dropped + "; " + kept);
+    if (!aside.empty()) Write();
 }
 
 int KeyValueStore::GetInt(std::string_view key, int defaultValue) const {

@@ -266,12 +266,31 @@ TEST(KeyValueStore, ValuesThatAreNotIntegersAreDroppedWithOneWarning) {
         const bool named = line.find(Quoted(c.key)) != std::string::npos;
         EXPECT_EQ(named, !c.kept) << line;
     }
-    // The file is the live store, not set aside; the next write keeps only the integers.
-    EXPECT_FALSE(Exists(dir / "prefs.json.corrupt-1"));
-    EXPECT_EQ(ReadFile(dir / "prefs.json"), text);
+    // What was dropped is not lost: the file as it was is kept aside, and the store's file holds
+    // the integers at once, so the next opening drops nothing and keeps no second copy.
+    EXPECT_NE(line.find("prefs.json.corrupt-1"), std::string::npos) << line;
+    EXPECT_EQ(ReadFile(dir / "prefs.json.corrupt-1"), text);
+    EXPECT_EQ(FileEntries(dir / "prefs.json"), expected);
     store.SetInt("int", 4);
     expected["int"] = 4;
     EXPECT_EQ(FileEntries(dir / "prefs.json"), expected);
+    LogCapture again;
+    KeyValueStore reopened(dir.path());
+    EXPECT_TRUE(again.Lines().empty());
+    EXPECT_EQ(StoreEntries(reopened), expected);
+    EXPECT_FALSE(Exists(dir / "prefs.json.corrupt-2"));
+}
+
+// A store with a damaged file set aside earlier keeps the next copy under the next free name.
+TEST(KeyValueStore, ACopyOfDroppedValuesTakesTheNextFreeName) {
+    TempDir dir;
+    WriteFile(dir / "prefs.json.corrupt-1", "{broken");
+    WriteFile(dir / "prefs.json", R"({"CurrentLevelCount": 4.0000001, "LastLevelIndex": 2})");
+    LogCapture log;
+    KeyValueStore store(dir.path());
+    EXPECT_EQ(ReadFile(dir / "prefs.json.corrupt-1"), "{broken");
+    EXPECT_EQ(ReadFile(dir / "prefs.json.corrupt-2"), R"({"CurrentLevelCount": 4.0000001, "LastLevelIndex": 2})");
+    EXPECT_EQ(FileEntries(dir / "prefs.json"), (Entries{{"LastLevelIndex", 2}}));
 }
 
 TEST(Prefs, FacadeUsesTheWorldsDataDirectory) {

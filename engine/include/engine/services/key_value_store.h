@@ -14,7 +14,9 @@
 //   lost, and the store starts empty;
 // - an object with some values that are not 32-bit integers (strings, booleans, null, arrays,
 //   objects, fractions, integers out of range): those keys are dropped with one warning line that
-//   names them and their values; the rest is kept, and the next write leaves the dropped keys out.
+//   names them and their values; the rest is kept. The file as it was is copied to the next free
+//   prefs.json.corrupt-<n> and the store's file is written again at once without the dropped keys
+//   (no copy could be made: the warning says so and the file stays until the next write).
 //   A number with an integral value (2.0) counts as that integer.
 // A write that fails (full disk, read-only folder) keeps the value in memory and logs one error;
 // further failures stay quiet until a write succeeds again.
