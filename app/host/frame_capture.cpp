@@ -20,6 +20,14 @@ void Warn(const Options& options, const std::string& line) {
         engine::Log::Warning(line);
 }
 
+// A failure of the run: the log, or the console when the log is quiet.
+void Error(const Options& options, const std::string& line) {
+    if (options.quiet)
+        std::fprintf(stderr, "stablehand: %s\n", line.c_str());
+    else
+        engine::Log::Error(line);
+}
+
 }  // namespace
 
 bool EnsureRenderDevice(engine::World& world, std::string* error) {
@@ -49,7 +57,7 @@ bool WriteScreenshot(engine::World& world, const std::string& path, std::string*
     // Whatever the blending left in alpha, a screenshot is an opaque picture.
     for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
     if (!engine::WritePng(path, image, &why)) {
-        if (error) *error = "cannot write the screenshot: " + why;
+        if (error) *error = "cannot write the screenshot " + path + ": " + why;
         return false;
     }
     return true;
@@ -67,16 +75,18 @@ void PrepareHeadlessCapture(engine::World& world, const Options& options) {
     render.SetDrawEveryFrame(options.stats);
 }
 
-void FinishCapture(engine::World& world, const Options& options, const FrameRecorder& recorder) {
-    // Without a device the set-up has said so already.
-    if (!options.screenshot.empty() && world.Service<engine::RenderSystem>().HasDevice()) {
+bool FinishCapture(engine::World& world, const Options& options, const FrameRecorder& recorder) {
+    bool written = true;
+    if (!options.screenshot.empty()) {
         std::string why;
-        if (WriteScreenshot(world, options.screenshot, &why))
+        written = WriteScreenshot(world, options.screenshot, &why);
+        if (written)
             engine::Log::Info("screenshot: " + options.screenshot);
         else
-            Warn(options, why);
+            Error(options, why);
     }
     recorder.Report(stdout);
+    return written;
 }
 
 void FrameRecorder::Step(engine::World& world, double deltaSeconds) {

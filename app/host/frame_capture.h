@@ -35,9 +35,10 @@ bool WriteScreenshot(engine::World& world, const std::string& path, std::string*
 void PrepareHeadlessCapture(engine::World& world, const Options& options);
 
 class FrameRecorder;
-/// At the end of a run, before World::Quit: writes --screenshot when the world has a device (a
-/// failure is one warning line; the exit status stays) and prints the --stats lines on stdout.
-void FinishCapture(engine::World& world, const Options& options, const FrameRecorder& recorder);
+/// At the end of a run, before World::Quit: writes --screenshot and prints the --stats lines on
+/// stdout. False when the screenshot was asked for and could not be taken or written (one error
+/// line with the path and the reason); the host then ends the run with status 1.
+bool FinishCapture(engine::World& world, const Options& options, const FrameRecorder& recorder);
 
 /// Steps a world, timing each step for --stats when enabled.
 class FrameRecorder {

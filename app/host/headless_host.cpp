@@ -135,9 +135,10 @@ int RunHeadless(const Options& options) {
     };
 
     const int status = RunFrames(world, options, run, step, kFrameSeconds, why);
-    FinishCapture(world, options, recorder);
+    const bool captured = FinishCapture(world, options, recorder);
     world.Quit();
-    return status;
+    // A picture asked for and not written fails the run, as a failed expectation does.
+    return status == 0 && !captured ? 1 : status;
 }
 
 }  // namespace app

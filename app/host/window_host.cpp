@@ -134,9 +134,10 @@ int RunWindow(const Options& options) {
     const int status = RunFrames(world, options, run, step, 1.0 / kDefaultFrameRate, why);
     if (closed) engine::Log::Info("window: closed");
     // The window's own framebuffer, drawn once more (the window still exists, even when closed).
-    FinishCapture(world, options, recorder);
+    const bool captured = FinishCapture(world, options, recorder);
     world.Quit();
-    return status;
+    // A picture asked for and not written fails the run, as a failed expectation does.
+    return status == 0 && !captured ? 1 : status;
 }
 
 }  // namespace app

@@ -362,7 +362,8 @@ TEST_F(ScriptRun, ScreenshotDrawsTheScreenBetweenFramesIntoAnOpaquePng) {
     frames = 0;
     EXPECT_EQ(Run("screenshot /nonexistent/dir/shot.png\nframes 1\n"), app::ScriptRunner::Outcome::Failed);
     EXPECT_EQ(Failure(),
-              "t.txt: line 1: cannot write the screenshot: cannot open /nonexistent/dir/shot.png for writing: No such "
+              "t.txt: line 1: cannot write the screenshot /nonexistent/dir/shot.png: "
+              "cannot open /nonexistent/dir/shot.png for writing: No such "
               "file or directory");
     EXPECT_EQ(frames, 0);
 }
