@@ -152,7 +152,8 @@ void Hoof::InstallingTheHorseshoe(Horseshoe& horseshoe) {
     if (horseshoe.Outline() != marker) horseshoe.SetOutline(marker);
     const float d = engine::math::Distance(horseshoe.transform().Position(), marker->Position());
     if (d > kFittingDistance || d <= 0.0f) return;
-    if (!horseshoe.CanDragged()) return;
+    if (!horseshoe.CanDragged() || horseshoe.FitStarted()) return;
+    horseshoe.SetFitStarted();
 
     const engine::Ref<Horseshoe> shoe(&horseshoe);
     const engine::Ref<engine::GameObject> markerObject(&marker->gameObject());

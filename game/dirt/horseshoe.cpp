@@ -13,7 +13,6 @@ void Horseshoe::Start() {
     _speed = kFollowRate;
     for (const engine::Ref<engine::Transform>& nail : _nails)
         if (engine::Transform* n = nail.Get()) n->gameObject().SetActive(false);
-    SetCanDragged(true);
 }
 
 void Horseshoe::OnDragStart() {

@@ -6,7 +6,10 @@
 // next nail, and the index is held on the last nail once every nail has had its three.
 //
 // Creation: not draggable (the creation hook is empty). Before its first frame, that is when the
-// stage first shows it: the follow rate becomes 50, every nail is hidden and it becomes draggable.
+// stage first shows it: the follow rate becomes 50 and every nail is hidden. It stays undraggable:
+// the stage makes it draggable once its rise into view has ended (a shoe grabbed while the rise
+// still moves it could be fitted while rising, and the rise's end would then free it for a second
+// fit). FitStarted is set by the hoof model when the fit begins; a shoe is fitted only once.
 //
 // The drag plane: fitting needs the shoe within 0.25 of its outline in space, but a drag keeps
 // the shoe at a depth in front of the view, and a view that moves during a drag (the blend into
@@ -62,6 +65,10 @@ public:
     engine::Transform* Outline() const { return _outline.Get(); }
     void SetOutline(engine::Transform* outline) { _outline.Reset(outline); }
 
+    /// True from the moment the hoof model begins to fit the shoe (never cleared).
+    bool FitStarted() const { return fitStarted_; }
+    void SetFitStarted() { fitStarted_ = true; }
+
     /// True once the shoe sits on its outline (set by the hoof model; never cleared).
     bool Fixed() const { return Fixed_; }
     void SetFixed(bool fixed) { Fixed_ = fixed; }
@@ -80,5 +87,6 @@ private:
     int _hammeringCount = 0;
     int _currentNailIndex = 0;
     bool Fixed_ = false;
+    bool fitStarted_ = false;
     engine::Ref<engine::Transform> _outline;
 };

@@ -78,7 +78,8 @@ void HorseshoeCleaner::StartCleaning() {
             if (Horseshoe* s = ref.Get()) s->gameObject().SetActive(true);
         })
         .OnComplete([ref] {
-            if (Horseshoe* s = ref.Get()) s->SetCanDragged(true);
+            // Draggable only now that the rise no longer moves it; a fit already begun is left alone.
+            if (Horseshoe* s = ref.Get(); s && !s->FitStarted()) s->SetCanDragged(true);
         });
 }
 

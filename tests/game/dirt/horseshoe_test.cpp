@@ -89,7 +89,9 @@ TEST(HorseshoeMended, AShoeWithoutNailsHasNoCurrentNailAndIndexZero) {
     EXPECT_EQ(s.shoe->CurrentNail(), nullptr);
 }
 
-TEST(Horseshoe, DraggableOnlyFromItsFirstShownFrameWithItsNailsHidden) {
+// The shoe's first frame hides its nails; it is made draggable by whoever brings it in (the
+// stage, once the shoe's rise into view has ended), not by being shown.
+TEST(Horseshoe, ItsFirstShownFrameHidesTheNailsAndLeavesItUndraggable) {
     engine::testing::TestWorld tw;
     engine::GameObject* go = tw.scene().CreateGameObject("Horseshoe");
     engine::GameObject* nail = tw.scene().CreateGameObject("Nail");
@@ -102,7 +104,7 @@ TEST(Horseshoe, DraggableOnlyFromItsFirstShownFrameWithItsNailsHidden) {
     go->SetActive(true);
     EXPECT_FALSE(shoe->CanDragged()) << "the creation hook is empty";
     tw.Step();
-    EXPECT_TRUE(shoe->CanDragged());
+    EXPECT_FALSE(shoe->CanDragged());
     EXPECT_FALSE(nail->ActiveSelf());
 }
 

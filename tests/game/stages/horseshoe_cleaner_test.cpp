@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
@@ -53,13 +54,48 @@ TEST(ShoeStage, StartLiftsTheLegAndTheShoeRisesIntoViewFromTwoSeconds) {
     EXPECT_FALSE(w.shoe->CanDragged());
     w.tw.RunFor(0.1);
     EXPECT_TRUE(w.shoe->gameObject().ActiveSelf());
-    // Its own first frame makes it draggable as it is shown; the rise still carries it up.
-    EXPECT_TRUE(w.shoe->CanDragged());
+    // Shown, but not draggable while the rise still carries it up.
+    EXPECT_FALSE(w.shoe->CanDragged());
     const float y = w.shoe->transform().LocalPosition().y;
     EXPECT_LT(y, place.y - 0.5f);
-    w.tw.RunFor(0.45);
+    w.tw.RunFor(0.4);
+    EXPECT_FALSE(w.shoe->CanDragged());
+    w.tw.RunFor(0.05);
     EXPECT_LT(engine::math::Distance(w.shoe->transform().LocalPosition(), place), 1e-5f);
     EXPECT_TRUE(w.shoe->CanDragged());
+}
+
+// A finger that carries the shoe onto its outline whenever it can: the shoe is fitted once, and
+// neither the end of the rise nor any later frame starts a second fit that pops the nails again.
+TEST(ShoeStage, AShoeCarriedOntoItsOutlineAsSoonAsPossibleIsFittedOnce) {
+    ShoeWorld w;
+    w.Begin();
+    // The finger's drag moves the shoe in the physics steps, before the stage looks at it.
+    w.DriveSteps([&] {
+        if (w.shoe->gameObject().ActiveSelf() && w.shoe->CanDragged())
+            w.shoe->transform().SetPosition(w.ghost->Position() + Vector3(0.1f, 0.0f, 0.0f));
+    });
+    int fits = 0;
+    bool wasDraggable = false;
+    w.Drive([&] {
+        if (wasDraggable && !w.shoe->CanDragged()) ++fits;
+        wasDraggable = w.shoe->CanDragged();
+    });
+    bool nailShrunk = false;
+    std::vector<float> scale(3, -1.0f);
+    for (int frame = 0; frame < 6 * 60; ++frame) {
+        w.tw.Step();
+        for (int i = 0; i < 3; ++i) {
+            const float now = w.Nail(i)->LocalScale().x;
+            if (now < scale[static_cast<std::size_t>(i)] && w.Nail(i)->gameObject().ActiveSelf()) nailShrunk = true;
+            scale[static_cast<std::size_t>(i)] = now;
+        }
+    }
+    EXPECT_TRUE(w.shoe->Fixed());
+    EXPECT_EQ(fits, 1);
+    EXPECT_FALSE(nailShrunk) << "a second fit sets every nail back to scale 0";
+    EXPECT_FALSE(w.shoe->CanDragged());
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(w.Nail(i)->LocalScale(), Vector3(1.0f)) << i;
 }
 
 TEST(ShoeStage, OnceFixedTheHammerComesInOnceAndIsUsableASecondLater) {

@@ -31,14 +31,19 @@
 
 namespace shoe_test {
 
-/// Runs `update` in every frame's Update, as a stage's per-frame work does.
+/// Runs `update` in every frame's Update, as a stage's per-frame work does, and `fixedUpdate` in
+/// every physics step, where a finger's drag moves the shoe.
 class FrameDriver : public engine::Behaviour {
 public:
     std::function<void()> update;
+    std::function<void()> fixedUpdate;
 
 protected:
     void Update() override {
         if (update) update();
+    }
+    void FixedUpdate() override {
+        if (fixedUpdate) fixedUpdate();
     }
 };
 
@@ -79,7 +84,10 @@ public:
         horse = Component<engine::Animation>("Horse", true);
         playCam = Component<engine::VirtualCamera>("CameraRig/PlayCam", true);
         finishCam = Component<engine::VirtualCamera>("CameraRig/FinishCam", true);
-        if (!o.stage) hammer->SetSettings(Data()->HammerSettings());
+        if (!o.stage) {
+            hammer->SetSettings(Data()->HammerSettings());
+            shoe->SetCanDragged(true);  // what the stage does once the shoe has risen into view
+        }
     }
 
     std::shared_ptr<HorseshoeCleanerData> Data() {
@@ -101,6 +109,11 @@ public:
     void Drive(std::function<void()> update) {
         if (!driver) driver = tw.scene().CreateGameObject("Driver")->AddComponent<FrameDriver>();
         driver->update = std::move(update);
+    }
+    /// Calls `step` in every physics step from now on.
+    void DriveSteps(std::function<void()> step) {
+        if (!driver) driver = tw.scene().CreateGameObject("Driver")->AddComponent<FrameDriver>();
+        driver->fixedUpdate = std::move(step);
     }
 
     /// The first frame, then the start button (the stage's StartCleaning).
