@@ -54,6 +54,9 @@ void Cleaner::Update() {
     if (!IsPlayed()) return;
     if (VictoryCondition(false) && IsPlayed()) {
         if (!victoryRoutine_.IsRunning()) {
+            // A skip offered for the last phase has nothing left to skip: it goes before the
+            // finish, not with the win screen that opens over it.
+            if (PanelPlay* play = PanelPlay::Default()) play->DisableNext();
             victoryRoutine_ = engine::StartRoutine(*this, Victory());
         } else {
             Warn("the finish routine left Played set; it is not started again while it runs");

@@ -9,8 +9,9 @@
 //
 // Creation (Awake): the drag detectors are built, then Initialize(), then OnAwake().
 // Each physics step (FixedUpdate) while played: the FreeDragController drives the current tool.
-// Each frame (Update) while played: VictoryCondition(false) is asked; when it holds the routine
-// of Victory() is started (its first segment runs at once and clears Played, so it starts once);
+// Each frame (Update) while played: VictoryCondition(false) is asked; when it holds the play
+// screen's next button (the skip of the last phase) is hidden and the routine of Victory() is
+// started (its first segment runs at once and clears Played, so it starts once);
 // then OnUpdate() runs, in the victory frame too.
 // Without a LevelManager nothing counts as played.
 // The protected helpers are the steps every stage's hand-over and finish share (praise, progress

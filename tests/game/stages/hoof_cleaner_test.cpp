@@ -154,6 +154,8 @@ TEST_P(HoofFinish, ClearsPlayFadesTheDustSendsTheGrinderOffAndWinsAfterOnePointO
     const Vector3 grinderAt = w.grinder->transform().LocalPosition();
     const Vector3 barScale = w.Find("PanelPlay/ProgressBar")->transform().LocalScale();
     w.praise->SetText("");  // "AMAZING!" of the hand-over
+    w.play->Next([] {});  // the skip of the last phase is on offer
+    ASSERT_TRUE(w.NextShown());
 
     if (skip) {
         w.stage->GetHoof()->SetSkipDust(true);
@@ -164,6 +166,7 @@ TEST_P(HoofFinish, ClearsPlayFadesTheDustSendsTheGrinderOffAndWinsAfterOnePointO
     }
     w.tw.Step();
     EXPECT_FALSE(Played()) << "the finish clears Played at once";
+    EXPECT_FALSE(w.NextShown()) << "the skip hides at the victory, not with the win screen";
     EXPECT_FALSE(w.grinder->Dragged()) << "the tools' drags end";
     EXPECT_EQ(w.praise->GetText(), skip ? "" : "BRILLIANT!");
     w.tw.Step(10);

@@ -240,6 +240,8 @@ TEST_P(HorseFinish, ClearsPlayCleansUpAndWinsAfterOnePointOneFiveSecondsWithoutA
     w.tube->Particle()->Play();
     const Vector3 barScale = w.Find("PanelPlay/ProgressBar")->transform().LocalScale();
     w.praise->SetText("");  // "WOW!" of the hand-over
+    w.play->Next([] {});  // the skip of the last phase is on offer
+    ASSERT_TRUE(w.NextShown());
     w.Clear()->SetFloat("_MaskOpacity", 1.0f);
 
     ModelCleaner<FoamBubbles>& count = *w.stage->GetHorse()->GetModelCleaner();
@@ -250,6 +252,7 @@ TEST_P(HorseFinish, ClearsPlayCleansUpAndWinsAfterOnePointOneFiveSecondsWithoutA
     }
     w.tw.Step();
     EXPECT_FALSE(Played()) << "the finish clears Played at once";
+    EXPECT_FALSE(w.NextShown()) << "the skip hides at the victory, not with the win screen";
     EXPECT_FALSE(w.tube->Dragged()) << "the tools' drags end";
     EXPECT_FALSE(w.tube->Particle()->IsPlaying());
     for (FoamBubbles* b : bubbles) EXPECT_EQ(b->Removed(), skip) << "the final cleaning bursts what is still listed";
