@@ -1,5 +1,7 @@
 #include "game/framework/level_manager.h"
 
+#include <algorithm>
+#include <limits>
 #include <string>
 
 #include "engine/assets/template.h"
@@ -37,9 +39,13 @@ static engine::KeyValueStore& StoreOf(const engine::Component& c) {
     return c.gameObject().scene().world().Service<engine::PrefsService>().Store();
 }
 
-int LevelManager::StoredLevelCount() const { return StoreOf(*this).GetInt(PREFS_KEY_LEVEL_ID, 0); }
+// A count below zero can only come from a hand-edited or damaged store: it reads as a fresh start.
+int LevelManager::StoredLevelCount() const { return std::max(0, StoreOf(*this).GetInt(PREFS_KEY_LEVEL_ID, 0)); }
 
-int LevelManager::CurrentLevelCount() const { return StoredLevelCount() + 1; }
+// The count stays at the top of the range rather than wrapping round to a negative number.
+static int Saturated(int count) { return count == std::numeric_limits<int>::max() ? count : count + 1; }
+
+int LevelManager::CurrentLevelCount() const { return Saturated(StoredLevelCount()); }
 
 void LevelManager::Awake() {
     gameObject().scene().world().SetTargetFrameRate(60);
@@ -98,7 +104,7 @@ void LevelManager::SelectLevel(int levelIndex, bool indexCheck) {
 }
 
 void LevelManager::NextLevel() {
-    if (!editorMode) StoreOf(*this).SetInt(PREFS_KEY_LEVEL_ID, StoredLevelCount() + 1);
+    if (!editorMode) StoreOf(*this).SetInt(PREFS_KEY_LEVEL_ID, Saturated(StoredLevelCount()));
     SelectLevel(CurrentLevelIndex + 1, true);
 }
 

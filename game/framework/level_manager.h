@@ -3,6 +3,7 @@
 // LevelManager holds the authored list of levels, instantiates the selected level's template as
 // its own child and keeps two integers in the key-value store of its world:
 //   "CurrentLevelCount"  levels completed so far; raised by NextLevel (never in editor mode);
+//                        a stored value below 0 reads as 0, and the count stops at INT_MAX;
 //   "LastLevelIndex"     the list index instantiated last; written when the manager is destroyed
 //                        and when the application quits, read at creation.
 // Levels are played in list order, one per completed level; once the list is exhausted every
@@ -74,7 +75,8 @@ public:
     bool Played() const { return played_; }
     void SetPlayed(bool played) { played_ = played; }
 
-    /// The stored "CurrentLevelCount" plus 1: the 1-based number of the level the player is on.
+    /// The stored "CurrentLevelCount" plus 1: the 1-based number of the level the player is on
+    /// (held at INT_MAX once the count reaches it).
     int CurrentLevelCount() const;
 
     /// Selects a level and instantiates it; `indexCheck` corrects `levelIndex` by the selection

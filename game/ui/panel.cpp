@@ -52,6 +52,14 @@ Panel* Panel::UpperShaded() {
     return nullptr;
 }
 
+bool Panel::Appearing() const {
+    if (curState != State::Opened) return false;
+    const engine::Animator* a = animator.Get();
+    // An animator that does not run would never finish the show: then the screen is simply shown.
+    if (!a || !a->IsActiveAndEnabled() || !a->IsInState(AnimKeyPanelFadeIn)) return false;
+    return a->NormalizedTime() < 1.0f;
+}
+
 void Panel::OpenPanel() {
     gameObject().SetActive(true);
     PanelFade(FadeMode::In);

@@ -21,6 +21,10 @@
 // saveInitialPosition; then, if nobody opened or closed the panel yet, it opens (hideOnStart off)
 // or hides and switches its object off at once.
 //
+// Taps: a screen's buttons ignore taps while it is appearing (its "Panel In" still plays) or
+// closing (TakesTaps), so that a double tap on one screen's button cannot press the button of
+// the screen that opens in its place.
+//
 // Missing pieces do not crash: without an animator, or without a deferred-operation processor,
 // the rest still happens and one line per panel says what is missing.
 #pragma once
@@ -72,6 +76,12 @@ public:
     engine::Event<> OnPanelHide;
 
     State CurState() const { return curState; }
+    /// True from a show until its "Panel In" has played to its end (never without an animator
+    /// that is playing it).
+    bool Appearing() const;
+    /// Whether a button of this screen takes a tap: not while the screen is appearing or closing,
+    /// so that a tap meant for the screen before cannot press a button coming in under the finger.
+    bool TakesTaps() const { return curState != State::Closed && !Appearing(); }
     /// The last shown panel whose `fading` is set; nullptr when there is none.
     static Panel* UpperShaded();
 

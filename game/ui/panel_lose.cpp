@@ -42,8 +42,9 @@ void PanelLose::Refresh() {
 }
 
 void PanelLose::HandleOnRestartClick() {
-    if (const ::Panel* panel = _panel.Get(); panel && panel->CurState() == ::Panel::State::Closed) {
-        engine::Log::Info("PanelLose: restart pressed while the lose screen is closing; ignored");
+    if (const ::Panel* panel = _panel.Get(); panel && !panel->TakesTaps()) {
+        engine::Log::Info(std::string("PanelLose: restart pressed while the lose screen is ") +
+                          (panel->CurState() == ::Panel::State::Closed ? "closing" : "still appearing") + "; ignored");
         return;
     }
     LevelManager* levels = LevelManager::Default();

@@ -35,7 +35,7 @@ void PanelStart::Awake() {
 }
 
 void PanelStart::HandleOnSettingsClick() {
-    if (const ::Panel* panel = _panel.Get(); panel && panel->CurState() == ::Panel::State::Closed) return;
+    if (const ::Panel* panel = _panel.Get(); panel && !panel->TakesTaps()) return;
     if (PanelSettings* settings = _settingsPanel.Get()) {
         if (UIManager* ui = UIManager::Default()) ui->Click();
         settings->Open();
@@ -71,8 +71,9 @@ void PanelStart::SetLevelText() {
 }
 
 void PanelStart::HandleOnStartClick() {
-    if (const ::Panel* panel = _panel.Get(); panel && panel->CurState() == ::Panel::State::Closed) {
-        engine::Log::Info("PanelStart: start pressed while the start screen is closing; ignored");
+    if (const ::Panel* panel = _panel.Get(); panel && !panel->TakesTaps()) {
+        engine::Log::Info(std::string("PanelStart: start pressed while the start screen is ") +
+                          (panel->CurState() == ::Panel::State::Closed ? "closing" : "still appearing") + "; ignored");
         return;
     }
     LevelManager* levels = LevelManager::Default();
@@ -80,16 +81,18 @@ void PanelStart::HandleOnStartClick() {
         engine::Log::Info("PanelStart: no level manager in the scene; there is no level to start");
         return;
     }
+    // Without a stage (a level without one, or none instantiated at all) nothing could ever end
+    // Play again: the start screen stays.
+    Cleaner* stage = Singleton<Cleaner>::Default();
+    if (!stage) {
+        engine::Log::Info("PanelStart: the level has no stage controller; it cannot be played");
+        return;
+    }
     const std::string count = std::to_string(levels->CurrentLevelCount());
     engine::Analytics::ProgressionStart(count);
     engine::Log::Info("GA Level Start " + count);
     levels->SetPlayed(true);
-
-    if (Cleaner* stage = Singleton<Cleaner>::Default()) {
-        stage->StartCleaning();
-    } else {
-        engine::Log::Info("PanelStart: the level has no stage controller; entering Play without one");
-    }
+    stage->StartCleaning();
     if (CameraController* camera = CameraController::Default()) {
         camera->Camera(CameraState::Play, true);
     } else {

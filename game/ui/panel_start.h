@@ -13,15 +13,16 @@
 // camera's play view (tracked-path move included), then the state Play (which closes this screen
 // and opens the play screen).
 //
-// Missing pieces do not stop the start: a level without a stage controller, a scene without a
-// camera controller or without the game state manager each skip their own step with one log line
-// and the rest goes on (the player pressed start; the game enters Play as far as it can). Without
-// a level manager there is no level to start: the press does nothing but log. A press while this
-// screen is already closing (its fade-out still shows the button) is ignored, so a double tap
-// starts the level once.
+// Missing pieces: a scene without a camera controller or without the game state manager each
+// skip their own step with one log line and the rest goes on (the player pressed start; the game
+// enters Play as far as it can). Without a level manager, or without a stage controller (a level
+// without one, or no level instantiated at all), there is no level that could be played or won:
+// the press does nothing but log, and the start screen stays. A press while this screen is
+// closing (its fade-out still shows the button) or still appearing (a double tap on the previous
+// screen's button lands here) is ignored, so a double tap starts the level once.
 //
 // The settings button (HandleOnSettingsClick) opens the settings screen over this one; a press
-// while this screen is closing is ignored like the start button's.
+// while this screen is closing or still appearing is ignored like the start button's.
 #pragma once
 
 #include "engine/assets/fields.h"

@@ -54,8 +54,9 @@ void PanelWin::SetLevelText(const char* suffix) {
 }
 
 void PanelWin::HandleOnNextClick() {
-    if (const ::Panel* panel = _panel.Get(); panel && panel->CurState() == ::Panel::State::Closed) {
-        engine::Log::Info("PanelWin: next pressed while the win screen is closing; ignored");
+    if (const ::Panel* panel = _panel.Get(); panel && !panel->TakesTaps()) {
+        engine::Log::Info(std::string("PanelWin: next pressed while the win screen is ") +
+                          (panel->CurState() == ::Panel::State::Closed ? "closing" : "still appearing") + "; ignored");
         return;
     }
     LevelManager* levels = LevelManager::Default();

@@ -13,6 +13,8 @@
 #   EXPECT_UNTOUCHED  true: the data directory must still be empty afterwards
 #   EXPECT_PNGS   FILE=WIDTHxHEIGHT,... PNG files the run must have written (relative paths: the
 #                 program runs in DATA_DIR) and their sizes (optional)
+#   EXPECT_FILES  FILE=SOURCE,... files the run must have left (relative paths: in DATA_DIR), each
+#                 with exactly the content of SOURCE (optional)
 #   EXPECT_OUTPUT a regular expression the program's output (stdout and stderr) must match (optional)
 #   EXPECT_LEVEL_ORDER  a level list (content/data/levels.json): the run logs to levels.log in
 #                 DATA_DIR, and the levels it loaded ("LevelManager: level N is entry I (ID)") must
@@ -24,7 +26,7 @@
 #                 object of integers, no "CurrentLevelCount" may have gone down, and the next run
 #                 must begin at the level after the stored count (optional; needs `timeout`)
 #   KILL_ARGS     the arguments of the killed runs (default: ARGS)
-foreach(list_var ARGS EXPECT_PREFS EXPECT_ANALYTICS EXPECT_PNGS KILL_AFTER KILL_ARGS)
+foreach(list_var ARGS EXPECT_PREFS EXPECT_ANALYTICS EXPECT_PNGS EXPECT_FILES KILL_AFTER KILL_ARGS)
   string(REPLACE "," ";" ${list_var} "${${list_var}}")
 endforeach()
 if(NOT DEFINED EXPECTED)
@@ -210,6 +212,23 @@ if(EXPECT_UNTOUCHED)
     message(FATAL_ERROR "the data directory should be untouched, but holds ${left}")
   endif()
 endif()
+
+foreach(pair ${EXPECT_FILES})
+  string(REPLACE "=" ";" kv "${pair}")
+  list(GET kv 0 file)
+  list(GET kv 1 source)
+  if(NOT IS_ABSOLUTE "${file}")
+    set(file "${DATA_DIR}/${file}")
+  endif()
+  if(NOT EXISTS "${file}")
+    message(FATAL_ERROR "no ${file} was left")
+  endif()
+  file(READ "${file}" got)
+  file(READ "${source}" want)
+  if(NOT got STREQUAL want)
+    message(FATAL_ERROR "${file} holds\n${got}\ninstead of the content of ${source}:\n${want}")
+  endif()
+endforeach()
 
 foreach(pair ${EXPECT_PNGS})
   string(REPLACE "=" ";" kv "${pair}")

@@ -74,6 +74,7 @@ protected:
         PanelStart* start = tw.scene().FindFirstObjectOfType<PanelStart>();
         EXPECT_NE(start, nullptr);
         if (!start) return false;
+        tw.RunFor(0.5);  // the start screen has come in: its button takes taps
         start->HandleOnStartClick();
         // The lift and the blend to the play view are over; the shoe has risen and is draggable.
         tw.RunFor(3.0);

@@ -3,6 +3,7 @@
 // faults mended (empty list, index outside the list).
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
@@ -86,6 +87,39 @@ TEST_F(LevelManagerTest, TheStoredCounterPicksTheEntryInListOrder) {
         LevelManager* m = Make(5);
         EXPECT_EQ(Current(m), "L" + std::to_string(n));
         EXPECT_EQ(m->CurrentLevelCount(), n + 1);
+    }
+}
+
+// A hand-edited or overflowed counter: below zero it reads as a fresh start, and at the top of
+// the range it stays there instead of wrapping round to a negative number.
+TEST_F(LevelManagerTest, AStoredCounterOutOfRangeIsReadAsAFreshStartOrHeldAtTheTop) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    struct Case {
+        int stored;
+        int shown;       // CurrentLevelCount() at creation
+        int storedNext;  // the counter after one NextLevel
+        int shownNext;
+    };
+    const Case cases[] = {
+        {-3, 1, 1, 2},
+        {std::numeric_limits<int>::min(), 1, 1, 2},
+        {kMax - 1, kMax, kMax, kMax},
+        {kMax, kMax, kMax, kMax},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        scene().Clear();
+        Store().SetInt("CurrentLevelCount", c.stored);
+        LevelManager* m = Make(5);
+        EXPECT_EQ(m->CurrentLevelCount(), c.shown);
+        if (c.stored < 0) {
+            EXPECT_EQ(Current(m), "L0");
+        }
+        EXPECT_EQ(m->transform().ChildCount(), 1);
+        m->NextLevel();
+        EXPECT_EQ(Store().GetInt("CurrentLevelCount"), c.storedNext);
+        EXPECT_EQ(m->CurrentLevelCount(), c.shownNext);
+        EXPECT_EQ(m->transform().ChildCount(), 1);
     }
 }
 

@@ -152,15 +152,15 @@ TEST(StageLoop, StartPlayWinAndTheNextLevelsStageTakesOver) {
     EXPECT_TRUE(w.tw.log().Contains("GA Level Start 2"));
 }
 
-TEST(StageLoop, ALevelWithoutAStageStillStartsAndSaysSo) {
+TEST(StageLoop, ALevelWithoutAStageIsNotEnteredAndSaysSo) {
     LoopWorld w(kEmptyLevel, kEmptyLevel);
     w.tw.Step();
     EXPECT_EQ(Singleton<Cleaner>::Default(), nullptr);
     w.start->HandleOnStartClick();
     w.tw.Step(5);
-    EXPECT_TRUE(LevelManager::Default()->Played());
-    EXPECT_EQ(LoopWorld::State(), UIManager::State::Play);
-    EXPECT_EQ(w.Priorities(), (std::vector<int>{0, 1, 0}));
+    EXPECT_FALSE(LevelManager::Default()->Played());
+    EXPECT_EQ(LoopWorld::State(), UIManager::State::Start);
+    EXPECT_EQ(w.Priorities(), (std::vector<int>{1, 0, 0}));
     EXPECT_TRUE(w.tw.log().Contains("the level has no stage controller"));
 }
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/animation_clip.h"
+#include "engine/anim/animator.h"
 #include "engine/assets/asset_database.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/content_types.h"
@@ -200,6 +202,20 @@ protected:
         tw_.Step();
     }
 
+    /// Gives every screen the show and hide animations of the real content (0.3 s in, 0.25 s out).
+    void Animate() {
+        const auto in = std::make_shared<engine::AnimationClip>("in", 0.3f);
+        const auto out = std::make_shared<engine::AnimationClip>("out", 0.25f);
+        for (engine::Behaviour* screen : std::initializer_list<engine::Behaviour*>{start_, play_, win_, lose_}) {
+            ::Panel* panel = screen->GetComponent<::Panel>();
+            ASSERT_NE(panel, nullptr);
+            auto* animator = panel->gameObject().AddComponent<engine::Animator>();
+            animator->AddState({std::string(Panel::AnimKeyPanelFadeIn), in, 1, false});
+            animator->AddState({std::string(Panel::AnimKeyPanelFadeOut), out, 1, false});
+            panel->animator = animator;
+        }
+    }
+
     engine::testing::TestWorld tw_;
     PanelStart* start_ = nullptr;
     PanelPlay* play_ = nullptr;
@@ -295,15 +311,17 @@ TEST_F(ScreensTest, ADoubleTapOnStartStartsTheLevelOnce) {
     EXPECT_EQ(tw_.log().Count("start pressed while the start screen is closing"), 1);
 }
 
-TEST_F(ScreensTest, ALevelWithoutAStageStillEntersPlay) {
+// A level that cannot be played (no stage controller, or no level at all after a refused
+// selection) is not entered: Play could never be left again.
+TEST_F(ScreensTest, StartWithoutAStageStaysOnTheStartScreen) {
     Build({.storedCount = 0, .levelA = kBareLevel});
     ASSERT_EQ(Stage(), nullptr);
     start_->HandleOnStartClick();
-    EXPECT_EQ(tw_.log().Count("the level has no stage controller"), 1);
-    EXPECT_TRUE(LevelManager::Default()->Played());
-    EXPECT_EQ(PlayCameraPriority(), 1);
-    EXPECT_EQ(Current(), State::Play);
-    EXPECT_EQ(Events(Kind::ProgressionStart, "1"), 1);
+    EXPECT_EQ(tw_.log().Count("the level has no stage controller; it cannot be played"), 1);
+    EXPECT_FALSE(LevelManager::Default()->Played());
+    EXPECT_EQ(PlayCameraPriority(), 0);
+    EXPECT_EQ(Current(), State::Start);
+    EXPECT_EQ(Events(Kind::ProgressionStart), 0);
 }
 
 TEST_F(ScreensTest, WithoutALevelManagerStartDoesNothingButSaySo) {
@@ -455,6 +473,48 @@ TEST_F(ScreensTest, WinNextInEditorModeKeepsTheCounterAndMovesDownTheList) {
     EXPECT_EQ(Stored(), 2);
     EXPECT_EQ(LevelManager::Default()->CurrentLevelIndex, index == 0 ? 1 : 0);
     EXPECT_EQ(Label("PanelStart/LevelText"), "LEVEL 3");
+}
+
+// A double tap on a result screen's button: the start screen opens under the finger at once, and
+// the second tap must not start the next level while that screen is still coming in.
+TEST_F(ScreensTest, ADoubleTapOnAResultScreensButtonDoesNotStartTheNextLevel) {
+    struct Case {
+        State result;
+        const char* button;
+        int storedAfter;
+    };
+    const Case cases[] = {{State::Win, "PanelWin/NextButton", 3}, {State::Lose, "PanelLose/RestartButton", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        tw_.scene().Clear();
+        Build({.storedCount = 2});
+        Animate();
+        start_->HandleOnStartClick();
+        tw_.RunFor(1.5);
+        LevelManager::Default()->SetPlayed(false);
+        UIManager::Default()->SetCurState(c.result);
+        tw_.Step(3);  // the result screen is still coming in: its button takes no tap yet
+        ButtonAt(c.button)->OnClick().Invoke();
+        EXPECT_EQ(Current(), c.result);
+        tw_.RunFor(0.5);
+
+        ButtonAt(c.button)->OnClick().Invoke();
+        ASSERT_EQ(Current(), State::Start);
+        const int cleanings = Stage()->startCleanings;
+        const int ignored = tw_.log().Count("while the start screen is still appearing");
+        tw_.RunFor(0.15);
+        ButtonAt("PanelStart/StartButton")->OnClick().Invoke();
+        EXPECT_EQ(Current(), State::Start);
+        EXPECT_FALSE(LevelManager::Default()->Played());
+        EXPECT_EQ(Stage()->startCleanings, cleanings);
+        EXPECT_EQ(Stored(), c.storedAfter);
+        EXPECT_EQ(tw_.log().Count("while the start screen is still appearing"), ignored + 1);
+
+        tw_.RunFor(0.3);  // fully shown: a tap starts the level
+        ButtonAt("PanelStart/StartButton")->OnClick().Invoke();
+        EXPECT_EQ(Current(), State::Play);
+        EXPECT_EQ(Stage()->startCleanings, cleanings + 1);
+    }
 }
 
 TEST_F(ScreensTest, LoseRestartRebuildsTheSameLevelThenClicks) {

@@ -22,3 +22,9 @@ scenario(Wash.FirstLevelIsWonBySkippingBothHalves SCRIPT ${scripts}/wash_skip.tx
          PREFS_FILE ${CMAKE_CURRENT_SOURCE_DIR}/data/wash_prefs_level1.json
          EXPECT_PREFS CurrentLevelCount=3
          EXPECT_ANALYTICS initialize progression_start=3 progression_complete=3)
+# A double tap on the win screen's next button completes the level once and does not start the
+# next one: the start screen that opens under the finger takes no tap while it comes in.
+scenario(Wash.ADoubleTapOnTheWinScreensNextStartsNoLevel SCRIPT ${scripts}/double_tap.txt ARGS --seed,21
+         PREFS_FILE ${CMAKE_CURRENT_SOURCE_DIR}/data/wash_prefs_level1.json
+         EXPECT_PREFS CurrentLevelCount=3
+         EXPECT_ANALYTICS initialize progression_start=3 progression_complete=3 progression_start=4)
