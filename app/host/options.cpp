@@ -146,7 +146,7 @@ std::string UsageText() {
            "  until-state NAME [S]           run until the game state is NAME (fail after S s, 60)\n"
            "  expect-state NAME              None, Start, Play, Lose or Win\n"
            "  expect-log TEXT | expect-no-log TEXT\n"
-           "  expect-pref KEY N | expect-active NAME | expect-text NAME TEXT\n"
+           "  expect-pref KEY N | expect-active NAME | expect-inactive NAME | expect-text NAME TEXT\n"
            "  screenshot FILE                write a PNG of the screen as it is now\n"
            "  quit\n"
            "objects are named by name (first active match) or by a '/'-separated path\n";

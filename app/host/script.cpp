@@ -160,10 +160,12 @@ public:
             cmd_.count = static_cast<int>(n);
             return Set(CommandKind::ExpectPref);
         }
-        if (name == "expect-active" || name == "tap-ui") {
+        if (name == "expect-active" || name == "expect-inactive" || name == "tap-ui") {
             cmd_.name = RestOfLine(w_, 1);
             if (cmd_.name.empty()) return Fail(name + " expects the NAME of an object");
-            return Set(name == "tap-ui" ? CommandKind::TapUi : CommandKind::ExpectActive);
+            return Set(name == "tap-ui"            ? CommandKind::TapUi
+                       : name == "expect-active" ? CommandKind::ExpectActive
+                                                 : CommandKind::ExpectInactive);
         }
         if (name == "expect-text") {
             if (args < 2) return Fail("expect-text expects NAME TEXT");

@@ -36,6 +36,7 @@ enum class CommandKind {
     ExpectNoLog,   // expect-no-log TEXT
     ExpectPref,    // expect-pref KEY N
     ExpectActive,  // expect-active NAME
+    ExpectInactive,  // expect-inactive NAME: no active object has that name
     ExpectText,    // expect-text NAME TEXT
     Sweep,         // sweep A S (host/sweep.h)
     DragObject,    // drag-object A B [S] (host/drag_object.h)
@@ -51,7 +52,7 @@ struct ScriptCommand {
     double seconds = 0;       // wait, move, taps, until-state, sweep, drag-object
     bool hasSeconds = false;  // move, until-state, drag-object: S was given
     int count = 0;            // frames, taps, expect-pref
-    std::string name;         // tap-ui, expect-active, expect-text, sweep, drag-object: object; expect-pref: key
+    std::string name;         // tap-ui, expect-(in)active, expect-text, sweep, drag-object: object; expect-pref: key
     std::string target;       // drag-object: the object to carry the first one onto
     std::string text;         // expect-log, expect-no-log, expect-text; screenshot: the file
     UIManager::State state = UIManager::State::None;  // until-state, expect-state

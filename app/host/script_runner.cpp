@@ -198,6 +198,9 @@ bool ScriptRunner::Execute(const ScriptCommand& cmd) {
         case CommandKind::ExpectActive:
             if (!scene.Find(cmd.name)) return Fail(cmd, "no active object named " + Quoted(cmd.name));
             return true;
+        case CommandKind::ExpectInactive:
+            if (scene.Find(cmd.name)) return Fail(cmd, Quoted(cmd.name) + " is active");
+            return true;
         case CommandKind::ExpectText: {
             engine::GameObject* go = scene.Find(cmd.name);
             if (!go) return Fail(cmd, "no active object named " + Quoted(cmd.name));

@@ -409,7 +409,8 @@ std::shared_ptr<engine::Texture2D> LoadBrush(const engine::Json& doc, engine::Re
 
 std::shared_ptr<engine::Texture2D> LoadIcon(const engine::Json& doc, engine::ReadContext& ctx) {
     const auto p = ReadParams<contentgen::IconParams>(doc, ctx);
-    CheckChoice(ctx, "shape", p.shape, p.shape == "hand" || p.shape == "gear", "hand, gear");
+    CheckChoice(ctx, "shape", p.shape, p.shape == "hand" || p.shape == "gear" || p.shape == "ring",
+                "hand, gear, ring");
     CheckRange(ctx, {"size"}, p.size, 1, 1024);
     CheckRange(ctx, {"outlineWidth"}, p.outlineWidth, 0, 0.5);
     auto tex = contentgen::GenerateIcon(p);

@@ -45,6 +45,10 @@ float Gear(Vector2 p) {
     return std::max(outer, hole);
 }
 
+float Ring(Vector2 p) {
+    return std::fabs(glm::length(p - Vector2(0.5f, 0.5f)) - 0.4f) - 0.07f;
+}
+
 }  // namespace
 
 void IconParams::Describe(engine::TypeInfo<IconParams>& t) {
@@ -63,6 +67,7 @@ std::shared_ptr<engine::Texture2D> GenerateIcon(const IconParams& p) {
     float (*shape)(Vector2) = nullptr;
     if (p.shape == "hand") shape = &Hand;
     if (p.shape == "gear") shape = &Gear;
+    if (p.shape == "ring") shape = &Ring;
     if (!shape || p.size < 1) return nullptr;
     const float pixel = 1.0f / static_cast<float>(p.size);
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(p.size) * static_cast<std::size_t>(p.size) * 4u,

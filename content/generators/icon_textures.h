@@ -1,5 +1,5 @@
 // content/generators/icon_textures.h — small interface pictures drawn from shapes: the pointing
-// hand of the gesture hints and the settings gear.
+// hand of the gesture hints, the settings gear and the ring of a tap.
 //
 // Each icon is a union of rounded shapes measured as a signed distance, filled with `fill`, rimmed
 // on the inside with `outline` and smoothed over one pixel at its edge; outside it the texture is
@@ -21,7 +21,7 @@ class TypeInfo;
 namespace contentgen {
 
 struct IconParams {
-    std::string shape = "hand";  // "hand" or "gear"
+    std::string shape = "hand";  // "hand", "gear" or "ring"
     int size = 128;              // width and height in pixels
     engine::Color fill = engine::Color::White();
     engine::Color outline{0.14f, 0.2f, 0.29f, 1.0f};

@@ -6,10 +6,12 @@
 #include "game/ui/canvas_fit.h"
 #include "game/ui/ga_manager.h"
 #include "game/ui/panel_lose.h"
+#include "game/ui/gesture_hint.h"
 #include "game/ui/panel_play.h"
 #include "game/ui/panel_settings.h"
 #include "game/ui/panel_start.h"
 #include "game/ui/panel_win.h"
+#include "game/ui/touch_answer.h"
 
 void RegisterUiTypes(engine::AssetDatabase& db) {
     engine::ComponentRegistry& c = db.Components();
@@ -22,4 +24,6 @@ void RegisterUiTypes(engine::AssetDatabase& db) {
     c.Register<GAManager>("GAManager");
     c.Register<CanvasFit>("CanvasFit");
     c.Register<PanelSettings>("PanelSettings");
+    c.Register<GestureHint>("GestureHint");
+    c.Register<TouchAnswer>("TouchAnswer");
 }

@@ -5,3 +5,8 @@
 scenario(Settings.SwitchesAreStoredAndSurviveARestart SCRIPT ${scripts}/settings.txt
          SECOND_SCRIPT ${scripts}/settings_second_run.txt
          EXPECT_PREFS SoundOn=1 VibrationOn=0)
+
+# The gesture hint on a fresh data directory's first level, and not again on the next run.
+scenario(Hint.ShowsOnLevelOneUntilTheFirstStrokeAndNotOnTheNextRun SCRIPT ${scripts}/hint_first_run.txt
+         SECOND_SCRIPT ${scripts}/hint_second_run.txt
+         EXPECT_PREFS HintDoneSpatula=1)
