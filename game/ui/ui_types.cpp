@@ -4,6 +4,7 @@
 #include "game/ui/panel.h"
 // Screens and widgets: add their includes here.
 #include "game/ui/canvas_fit.h"
+#include "game/ui/celebration.h"
 #include "game/ui/ga_manager.h"
 #include "game/ui/panel_lose.h"
 #include "game/ui/gesture_hint.h"
@@ -26,4 +27,5 @@ void RegisterUiTypes(engine::AssetDatabase& db) {
     c.Register<PanelSettings>("PanelSettings");
     c.Register<GestureHint>("GestureHint");
     c.Register<TouchAnswer>("TouchAnswer");
+    c.Register<Celebration>("Celebration");
 }

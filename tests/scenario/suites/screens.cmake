@@ -10,3 +10,7 @@ scenario(Settings.SwitchesAreStoredAndSurviveARestart SCRIPT ${scripts}/settings
 scenario(Hint.ShowsOnLevelOneUntilTheFirstStrokeAndNotOnTheNextRun SCRIPT ${scripts}/hint_first_run.txt
          SECOND_SCRIPT ${scripts}/hint_second_run.txt
          EXPECT_PREFS HintDoneSpatula=1)
+
+# A win: confetti falls and the badge counts up to the level just passed.
+scenario(Win.ConfettiFallsAndTheLevelIsCountedUp SCRIPT ${scripts}/win_celebration.txt
+         PREFS_FILE ${CMAKE_CURRENT_SOURCE_DIR}/data/prefs_count1.json)
