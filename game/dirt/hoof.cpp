@@ -65,7 +65,7 @@ float Hoof::MudFinishThreshold() const {
 
 float Hoof::DustFinishThreshold() const {
     const MainData* data = MainData::Data();
-    return DustThreshold_ * (data ? data->ReadinessOfDust() : 1.0f);
+    return dustThreshold_ * (data ? data->ReadinessOfDust() : 1.0f);
 }
 
 void Hoof::Clean(Spatula* spatula, Grinder* grinder, const engine::Vector3& direction) {
@@ -114,7 +114,7 @@ void Hoof::DustCleaning(Grinder* tool) {
 
     const engine::Ray ray = grinder.Ray();
     _textureCleaner->Clean(ray);
-    if (ProgressBar* bar = Bar()) bar->Update(DustCleaned(), DustThreshold_);
+    if (ProgressBar* bar = Bar()) bar->Update(DustCleaned(), dustThreshold_);
     ChanceParticle(kGrinderParticleChance, grinder.Particle(), ray, _textureCleaner->LayerMask(),
                    grinder.Speed() > kParticleSpeed);
     if (DustCleaned() >= DustFinishThreshold())
@@ -129,11 +129,11 @@ void Hoof::ChanceParticle(float chance, engine::ParticleSystem* particle, const 
 
 void Hoof::PressedSkipMud() {
     _modelCleaner->CleanAll();
-    SkipMud_ = true;
+    skipMud_ = true;
 }
 
 void Hoof::PressedSkipDust() {
-    SkipDust_ = true;
+    skipDust_ = true;
     _modelCleaner->CleanAll();
 }
 

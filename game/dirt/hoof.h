@@ -87,13 +87,13 @@ public:
     void Clean(Spatula* spatula, Grinder* grinder, const engine::Vector3& direction);
 
     /// Dust-cleaned percentage that ends the hoof stage; the bar's full mark during dust work.
-    float DustThreshold() const { return DustThreshold_; }
-    void SetDustThreshold(float value) { DustThreshold_ = value; }
+    float DustThreshold() const { return dustThreshold_; }
+    void SetDustThreshold(float value) { dustThreshold_ = value; }
     /// Set when the player skipped the rest of the mud (or dust) with the next button.
-    bool SkipMud() const { return SkipMud_; }
-    void SetSkipMud(bool value) { SkipMud_ = value; }
-    bool SkipDust() const { return SkipDust_; }
-    void SetSkipDust(bool value) { SkipDust_ = value; }
+    bool SkipMud() const { return skipMud_; }
+    void SetSkipMud(bool value) { skipMud_ = value; }
+    bool SkipDust() const { return skipDust_; }
+    void SetSkipDust(bool value) { skipDust_ = value; }
 
     /// The constant 95.
     float MudThreshold() const { return kMudThreshold; }
@@ -140,9 +140,9 @@ private:
     std::unique_ptr<ModelCleaner<Mud>> _modelCleaner;
     engine::Ref<engine::Collider> _collider;
     engine::Ref<engine::Transform> _ghostHorseshoe;
-    float DustThreshold_ = 0.0f;
-    bool SkipMud_ = false;
-    bool SkipDust_ = false;
+    float dustThreshold_ = 0.0f;
+    bool skipMud_ = false;
+    bool skipDust_ = false;
 
     // The next button's actions, built once: they reach this hoof through a pointer that the
     // destructor clears, so a press after the stage is gone does nothing.

@@ -100,7 +100,7 @@ void Horse::Wash(Sponge* sponge, Tube* tube) {
 }
 
 void Horse::InitializeModelCleaner(Sponge* sponge) {
-    if (_modelCleaner || (MudCleaned() < kMudThreshold && !SkipMud_)) return;
+    if (_modelCleaner || (MudCleaned() < kMudThreshold && !skipMud_)) return;
     _modelCleaner = std::make_unique<ModelCleaner<FoamBubbles>>(sponge ? sponge->FoamBubbles() : nullptr);
     if (_modelCleaner->TotalDirt() == 0)
         engine::Log::Info("Horse: no foam bubble was placed before rinsing; there is nothing to rinse");
@@ -123,7 +123,7 @@ void Horse::Lather(Sponge* sponge) {
 
 void Horse::Flush(Tube* tube) {
     if (!tube || !tube->Dragged()) return;
-    if (MudCleaned() < kMudThreshold && !SkipMud_) return;
+    if (MudCleaned() < kMudThreshold && !skipMud_) return;
     // Lather may have crossed 40 in this very frame, after the count: it is fixed next frame.
     if (!_modelCleaner) return;
     if (engine::MeshRenderer* renderer = _meshRenderer.Get(); renderer && _clearMaterial) {
@@ -159,11 +159,11 @@ void Horse::PressedSkipMud() {
         .OnComplete([renderer, clear] {
             if (engine::MeshRenderer* r = renderer.Get(); r && clear) r->SetMaterial(clear);
         });
-    SkipMud_ = true;
+    skipMud_ = true;
 }
 
 void Horse::PressedSkipFoam() {
-    SkipFoam_ = true;
+    skipFoam_ = true;
     if (_modelCleaner) _modelCleaner->CleanAll();
     for (const engine::Ref<engine::ParticleSystem>& cloud : *_stinky)
         if (engine::ParticleSystem* ps = cloud.Get()) ps->Stop();

@@ -93,10 +93,10 @@ public:
     void FinalCleaning();
 
     /// Set when the player skipped the rest of the scrubbing (or rinsing) with the next button.
-    bool SkipMud() const { return SkipMud_; }
-    void SetSkipMud(bool value) { SkipMud_ = value; }
-    bool SkipFoam() const { return SkipFoam_; }
-    void SetSkipFoam(bool value) { SkipFoam_ = value; }
+    bool SkipMud() const { return skipMud_; }
+    void SetSkipMud(bool value) { skipMud_ = value; }
+    bool SkipFoam() const { return skipFoam_; }
+    void SetSkipFoam(bool value) { skipFoam_ = value; }
 
     /// The constant 40.
     float MudThreshold() const { return kMudThreshold; }
@@ -125,8 +125,8 @@ private:
     void PressedSkipFoam();
     engine::Camera* TheCamera();
 
-    bool SkipMud_ = false;
-    bool SkipFoam_ = false;
+    bool skipMud_ = false;
+    bool skipFoam_ = false;
     std::unique_ptr<TextureCleaner> _foamTextureCleaner;
     std::unique_ptr<TextureCleaner> _waterTextureCleaner;
     std::unique_ptr<ModelCleaner<FoamBubbles>> _modelCleaner;

@@ -70,8 +70,8 @@ public:
     void SetFitStarted() { fitStarted_ = true; }
 
     /// True once the shoe sits on its outline (set by the hoof model; never cleared).
-    bool Fixed() const { return Fixed_; }
-    void SetFixed(bool fixed) { Fixed_ = fixed; }
+    bool Fixed() const { return fixed_; }
+    void SetFixed(bool fixed) { fixed_ = fixed; }
 
     /// Content fields: those of DraggedObject ("_speed"), then "_nails" (transforms in the
     /// template, in hammering order).
@@ -86,7 +86,7 @@ private:
     std::vector<engine::Ref<engine::Transform>> _nails;
     int _hammeringCount = 0;
     int _currentNailIndex = 0;
-    bool Fixed_ = false;
+    bool fixed_ = false;
     bool fitStarted_ = false;
     engine::Ref<engine::Transform> _outline;
 };

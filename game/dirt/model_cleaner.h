@@ -41,14 +41,14 @@ public:
     /// Counts the pieces of `models` (the list itself is kept and shared; null reads as empty).
     explicit ModelCleaner(std::shared_ptr<DirtList<T>> models)
         : _dirts(models ? std::move(models) : std::make_shared<DirtList<T>>()) {
-        TotalDirt_ = static_cast<int>(_dirts->size());
+        totalDirt_ = static_cast<int>(_dirts->size());
     }
 
     /// Raised after every ray that hit a piece, removed now or before. Nothing subscribes.
     engine::Event<> OnCleaning;
 
     /// Number of pieces at construction.
-    int TotalDirt() const { return TotalDirt_; }
+    int TotalDirt() const { return totalDirt_; }
     /// The list of pieces still counted as dirt (shared with whoever built the cleaner).
     const std::shared_ptr<DirtList<T>>& Dirts() const { return _dirts; }
 
@@ -83,19 +83,19 @@ public:
     /// Percentage of pieces left, count / TotalDirt × 100, clamped to 0..100.
     float GetDirtAmount() const {
         const float count = static_cast<float>(_dirts->size());
-        if (TotalDirt_ == 0) return count == 0.0f ? 0.0f : 100.0f;
-        return ClampPercent(count / static_cast<float>(TotalDirt_) * 100.0f);
+        if (totalDirt_ == 0) return count == 0.0f ? 0.0f : 100.0f;
+        return ClampPercent(count / static_cast<float>(totalDirt_) * 100.0f);
     }
     /// Percentage removed, (TotalDirt − count) / TotalDirt × 100, clamped to 0..100.
     float GetDirtCleaned() const {
         const float count = static_cast<float>(_dirts->size());
-        if (TotalDirt_ == 0) return count == 0.0f ? 100.0f : 0.0f;
-        return ClampPercent((static_cast<float>(TotalDirt_) - count) / static_cast<float>(TotalDirt_) * 100.0f);
+        if (totalDirt_ == 0) return count == 0.0f ? 100.0f : 0.0f;
+        return ClampPercent((static_cast<float>(totalDirt_) - count) / static_cast<float>(totalDirt_) * 100.0f);
     }
 
 private:
     static float ClampPercent(float v) { return v < 0.0f ? 0.0f : std::min(v, 100.0f); }
 
-    int TotalDirt_ = 0;
+    int totalDirt_ = 0;
     std::shared_ptr<DirtList<T>> _dirts;
 };

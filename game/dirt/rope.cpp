@@ -54,7 +54,7 @@ engine::Routine Rope::DelaySimulation() {
     Gather();
     for (int i = 0; i < kRelaxPasses; ++i) ConstraintPass();
     WriteBack();
-    CanSimulate_ = true;
+    canSimulate_ = true;
     co_return;
 }
 
@@ -121,7 +121,7 @@ void Rope::ConstraintPass() {
 }
 
 void Rope::Simulate() {
-    if (!CanSimulate_) return;
+    if (!canSimulate_) return;
     Gather();
     const float dt = engine::Time::DeltaTime();
     const float smooth = engine::math::Clamp01(Smooth);

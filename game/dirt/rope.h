@@ -68,7 +68,7 @@ public:
     /// Target length of one segment (see the file comment); 0 for an empty chain.
     float Lenght() const;
     /// True once the start-up relaxation has run.
-    bool CanSimulate() const { return CanSimulate_; }
+    bool CanSimulate() const { return canSimulate_; }
 
     /// One step: integration, NumIteraion constraint passes, the last point's direction. Nothing
     /// before the start-up relaxation.
@@ -103,7 +103,7 @@ private:
     /// Lenght() worked out from chain_.
     float ChainLenght() const;
 
-    bool CanSimulate_ = false;
+    bool canSimulate_ = false;
     // The working copy of the chain, kept from step to step to reuse its storage.
     std::vector<Link> chain_;
 };

@@ -55,10 +55,10 @@ public:
     engine::Vector3 GetOffset(const engine::Vector3& point) const;
 
     /// Kept for authors; the view clamp does not use them. Zero at construction.
-    const engine::Vector3& ClampMax() const { return ClampMax_; }
-    void SetClampMax(const engine::Vector3& v) { ClampMax_ = v; }
-    const engine::Vector3& ClampMin() const { return ClampMin_; }
-    void SetClampMin(const engine::Vector3& v) { ClampMin_ = v; }
+    const engine::Vector3& ClampMax() const { return clampMax_; }
+    void SetClampMax(const engine::Vector3& v) { clampMax_ = v; }
+    const engine::Vector3& ClampMin() const { return clampMin_; }
+    void SetClampMin(const engine::Vector3& v) { clampMin_ = v; }
 
     /// The grab offset (object minus finger point at grab), world units.
     const engine::Vector3& Offset() const { return _offset; }
@@ -80,6 +80,6 @@ private:
     engine::Vector3 _offset{0.0f};
     engine::Vector3 _startOffset{0.0f};
     float _zPosition = 0.0f;
-    engine::Vector3 ClampMax_{0.0f};
-    engine::Vector3 ClampMin_{0.0f};
+    engine::Vector3 clampMax_{0.0f};
+    engine::Vector3 clampMin_{0.0f};
 };

@@ -40,10 +40,10 @@ public:
     engine::Transform* Transform() const final { return &transform(); }
     /// Not supported: throws std::logic_error.
     void SetTransform(engine::Transform* transform) final;
-    bool CanDragged() const final { return CanDragged_; }
-    void SetCanDragged(bool canDragged) final { CanDragged_ = canDragged; }
-    bool Dragged() const final { return Dragged_; }
-    void SetDragged(bool dragged) final { Dragged_ = dragged; }
+    bool CanDragged() const final { return canDragged_; }
+    void SetCanDragged(bool canDragged) final { canDragged_ = canDragged; }
+    bool Dragged() const final { return dragged_; }
+    void SetDragged(bool dragged) final { dragged_ = dragged; }
 
     /// The speedometer's speed, world units per second (0 before creation).
     float Speed() const { return _speedometer ? _speedometer->Speed() : 0.0f; }
@@ -66,6 +66,6 @@ protected:
     std::unique_ptr<Speedometer> _speedometer;
 
 private:
-    bool Dragged_ = false;
-    bool CanDragged_ = false;
+    bool dragged_ = false;
+    bool canDragged_ = false;
 };

@@ -16,7 +16,7 @@ void Grinder::Describe(engine::TypeInfo<Grinder>& t) {
 }
 
 void Grinder::OnAwake() {
-    Particle_.Reset(GetComponentInChildren<engine::ParticleSystem>(true));
+    particle_.Reset(GetComponentInChildren<engine::ParticleSystem>(true));
 }
 
 void Grinder::Start() {
@@ -36,7 +36,7 @@ void Grinder::Start() {
 }
 
 ToolSounds* Grinder::Sounds() const {
-    return Settings_ ? Settings_->Sounds().get() : nullptr;
+    return settings_ ? settings_->Sounds().get() : nullptr;
 }
 
 engine::Ray Grinder::Ray() const {

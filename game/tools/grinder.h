@@ -39,10 +39,10 @@ public:
     static constexpr float kDiskSpeed = 5000.0f;
 
     /// The settings assigned by the hoof stage (shared asset); may be null.
-    const std::shared_ptr<GrinderSettings>& Settings() const { return Settings_; }
-    void SetSettings(std::shared_ptr<GrinderSettings> settings) { Settings_ = std::move(settings); }
+    const std::shared_ptr<GrinderSettings>& Settings() const { return settings_; }
+    void SetSettings(std::shared_ptr<GrinderSettings> settings) { settings_ = std::move(settings); }
     /// The particle effect found at creation; nullptr without one.
-    engine::ParticleSystem* Particle() const { return Particle_.Get(); }
+    engine::ParticleSystem* Particle() const { return particle_.Get(); }
     /// The cleaning ray, computed now: from _ray's world position along the grinder's forward.
     engine::Ray Ray() const;
     /// The body's rest position (its local position before the first frame).
@@ -65,8 +65,8 @@ private:
     void RotateDisk(float speed);
     ToolSounds* Sounds() const;
 
-    std::shared_ptr<GrinderSettings> Settings_;
-    engine::Ref<engine::ParticleSystem> Particle_;
+    std::shared_ptr<GrinderSettings> settings_;
+    engine::Ref<engine::ParticleSystem> particle_;
     engine::Ref<engine::Transform> _disk;
     engine::Ref<engine::Transform> _grinder;
     engine::Ref<engine::Transform> _ray;

@@ -12,7 +12,7 @@
 
 void Hammer::Describe(engine::TypeInfo<Hammer>& t) {
     t.Base<DraggedObject>();
-    t.Field("Settings", &Hammer::Settings_);
+    t.Field("Settings", &Hammer::settings_);
     t.Property("HammeringCount", &Hammer::SetHammeringCount);
 }
 
@@ -26,7 +26,7 @@ void Hammer::Start() {
 }
 
 ToolSounds* Hammer::Sounds() const {
-    return Settings_ ? Settings_->Sounds().get() : nullptr;
+    return settings_ ? settings_->Sounds().get() : nullptr;
 }
 
 void Hammer::DriveIn(engine::Transform* nail, const engine::Action<>& onEnd) {

@@ -52,12 +52,12 @@ public:
     static constexpr int kSoundCount = 3;
 
     /// The settings assigned by the shoeing stage (shared asset); may be null.
-    const std::shared_ptr<HammerSettings>& Settings() const { return Settings_; }
-    void SetSettings(std::shared_ptr<HammerSettings> settings) { Settings_ = std::move(settings); }
+    const std::shared_ptr<HammerSettings>& Settings() const { return settings_; }
+    void SetSettings(std::shared_ptr<HammerSettings> settings) { settings_ = std::move(settings); }
 
     /// Index of the blow's sound among the action-end clips; writing 3 stores 0.
-    int HammeringCount() const { return HammeringCount_; }
-    void SetHammeringCount(int count) { HammeringCount_ = count == kSoundCount ? 0 : count; }
+    int HammeringCount() const { return hammeringCount_; }
+    void SetHammeringCount(int count) { hammeringCount_ = count == kSoundCount ? 0 : count; }
 
     /// True while a strike runs.
     bool DrivingIn() const { return _driveIn; }
@@ -76,9 +76,9 @@ private:
     void Strike(engine::Transform& nail, engine::Action<> onEnd);
     ToolSounds* Sounds() const;
 
-    std::shared_ptr<HammerSettings> Settings_;
+    std::shared_ptr<HammerSettings> settings_;
     bool _driveIn = false;
-    int HammeringCount_ = 0;
+    int hammeringCount_ = 0;
     bool warnedNoSettings_ = false;
     bool warnedNoNail_ = false;
     bool warnedNoData_ = false;

@@ -10,12 +10,12 @@ void Spatula::Describe(engine::TypeInfo<Spatula>& t) {
 }
 
 void Spatula::OnAwake() {
-    Particle_.Reset(GetComponentInChildren<engine::ParticleSystem>(true));
+    particle_.Reset(GetComponentInChildren<engine::ParticleSystem>(true));
 }
 
 void Spatula::Start() {
     _speed = kFollowRate;
-    if (!Settings_) {
+    if (!settings_) {
         WarnNoSettings();
         return;
     }
@@ -29,7 +29,7 @@ void Spatula::WarnNoSettings() {
 }
 
 ToolSounds* Spatula::Sounds() const {
-    return Settings_ ? Settings_->Sounds().get() : nullptr;
+    return settings_ ? settings_->Sounds().get() : nullptr;
 }
 
 std::array<engine::Ray, 3> Spatula::Rays() const {
@@ -90,12 +90,12 @@ void Spatula::OnDragStart() {
 void Spatula::OnDrag() {
     DraggedObject::OnDrag();
     if (!CanDragged()) return;
-    if (!Settings_) {
+    if (!settings_) {
         WarnNoSettings();
         return;
     }
     const engine::Ray surfaceRay = Rays()[0];
-    const engine::LayerMask layers = Settings_->LayerMask();
+    const engine::LayerMask layers = settings_->LayerMask();
     if (_dragMovement) _dragMovement->Set(surfaceRay, layers);
     const bool overSurface = engine::Physics::Raycast(surfaceRay, engine::Physics::kInfinity, layers);
     if (ToolSounds* sounds = Sounds()) sounds->Move(overSurface ? Speed() : 0.0f);

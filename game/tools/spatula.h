@@ -45,10 +45,10 @@ public:
     static constexpr float kRaySpread = 0.1f;
 
     /// The settings assigned by the hoof stage (shared asset); may be null.
-    const std::shared_ptr<SpatulaSettings>& Settings() const { return Settings_; }
-    void SetSettings(std::shared_ptr<SpatulaSettings> settings) { Settings_ = std::move(settings); }
+    const std::shared_ptr<SpatulaSettings>& Settings() const { return settings_; }
+    void SetSettings(std::shared_ptr<SpatulaSettings> settings) { settings_ = std::move(settings); }
     /// The particle effect found at creation; nullptr without one.
-    engine::ParticleSystem* Particle() const { return Particle_.Get(); }
+    engine::ParticleSystem* Particle() const { return particle_.Get(); }
     /// The three cleaning rays, computed now from the spatula's world pose: forward, forward +
     /// 0.1 right, forward - 0.1 right (each normalised), all from its world position.
     std::array<engine::Ray, 3> Rays() const;
@@ -74,8 +74,8 @@ private:
     ToolSounds* Sounds() const;
     void WarnNoSettings();
 
-    std::shared_ptr<SpatulaSettings> Settings_;
-    engine::Ref<engine::ParticleSystem> Particle_;
+    std::shared_ptr<SpatulaSettings> settings_;
+    engine::Ref<engine::ParticleSystem> particle_;
     std::vector<engine::Tween> _tweens;
     bool warnedNoSettings_ = false;
 };

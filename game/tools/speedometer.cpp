@@ -3,10 +3,10 @@
 #include "engine/core/time.h"
 
 Speedometer::Speedometer(engine::Transform& transform)
-    : Transform_(&transform), _lastPosition(transform.Position()) {}
+    : transform_(&transform), _lastPosition(transform.Position()) {}
 
 void Speedometer::Calculate() {
-    const engine::Transform* transform = Transform_.Get();
+    const engine::Transform* transform = transform_.Get();
     if (!transform) return;
     const float dt = engine::Time::DeltaTime();
     if (!(dt > 0.0f)) return;  // no time passed: nothing to measure, and no division by zero
@@ -19,6 +19,6 @@ void Speedometer::Calculate() {
     }
     frameDistance_ += engine::math::Magnitude(position - _lastPosition);
     frameTime_ += dt;
-    Speed_ = frameDistance_ / frameTime_;
+    speed_ = frameDistance_ / frameTime_;
     _lastPosition = position;
 }

@@ -26,14 +26,14 @@ public:
     void Calculate();
 
     /// World units per second at the last measurement; 0 at construction.
-    float Speed() const { return Speed_; }
-    void SetSpeed(float speed) { Speed_ = speed; }
+    float Speed() const { return speed_; }
+    void SetSpeed(float speed) { speed_ = speed; }
     /// The measured transform (nullptr once destroyed).
-    engine::Transform* Transform() const { return Transform_.Get(); }
+    engine::Transform* Transform() const { return transform_.Get(); }
 
 private:
-    engine::Ref<engine::Transform> Transform_;
-    float Speed_ = 0.0f;
+    engine::Ref<engine::Transform> transform_;
+    float speed_ = 0.0f;
     engine::Vector3 _lastPosition{0.0f};
     // This frame's steps so far: the frame they belong to, their distance and their time.
     int frame_ = -1;

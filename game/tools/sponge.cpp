@@ -14,32 +14,32 @@ void Sponge::Describe(engine::TypeInfo<Sponge>& t) {
 
 void Sponge::OnAwake() {
     SetCanDragged(true);
-    Particle_.Reset(GetComponentInChildren<engine::ParticleSystem>(true));
+    particle_.Reset(GetComponentInChildren<engine::ParticleSystem>(true));
     _camera.Reset(engine::Camera::Main());
 }
 
 void Sponge::Start() {
     _speed = kFollowRate;
-    if (!Settings_) {
+    if (!settings_) {
         engine::Log::Info(gameObject().Name() + ": the sponge has no settings; it leaves no foam and is silent");
         return;
     }
-    _foamBubbles.Fill(Settings_->FoamBubble(), transform(), kPoolSize);
+    _foamBubbles.Fill(settings_->FoamBubble(), transform(), kPoolSize);
     if (ToolSounds* sounds = Sounds()) sounds->Initialize(&transform());
 }
 
 ToolSounds* Sponge::Sounds() const {
-    return Settings_ ? Settings_->Sounds().get() : nullptr;
+    return settings_ ? settings_->Sounds().get() : nullptr;
 }
 
 void Sponge::Lather(float probality) {
     // The camera kept at creation; a later main camera stands in once that one is gone.
     const engine::Camera* camera = _camera ? _camera.Get() : engine::Camera::Main();
-    if (!camera || !Settings_) return;
+    if (!camera || !settings_) return;
     const engine::Ray ray = camera->ScreenPointToRay(camera->WorldToScreenPoint(transform().Position()));
     if (Speed() <= kLatherSpeed) return;
     engine::RaycastHit hit;
-    if (!engine::Physics::Raycast(ray, hit, engine::Physics::kInfinity, Settings_->LayerMask())) return;
+    if (!engine::Physics::Raycast(ray, hit, engine::Physics::kInfinity, settings_->LayerMask())) return;
     if (!BoolExtension::Probability(probality)) return;
     if (_foamBubbles.Empty()) return;
     _foamBubbles.Place(hit.point, hit.transform);
@@ -79,7 +79,7 @@ void Sponge::OnStartAnimation() {
 void Sponge::OnDragStart() {
     DraggedObject::OnDragStart();
     if (CanDragged()) {
-        if (engine::ParticleSystem* particle = Particle_.Get()) particle->Play();
+        if (engine::ParticleSystem* particle = particle_.Get()) particle->Play();
         return;
     }
     if (!gameObject().ActiveSelf()) return;
@@ -103,6 +103,6 @@ void Sponge::OnDragEnd() {
     if (!CanDragged()) return;
     if (_speedometer) _speedometer->SetSpeed(0.0f);
     SetDragged(false);
-    if (engine::ParticleSystem* particle = Particle_.Get()) particle->Stop();
+    if (engine::ParticleSystem* particle = particle_.Get()) particle->Stop();
     if (ToolSounds* sounds = Sounds()) sounds->Stop(0.0f);
 }

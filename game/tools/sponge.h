@@ -59,10 +59,10 @@ public:
     static constexpr float kLevelDuration = 0.5f;
 
     /// The settings assigned by the horse stage (shared asset); may be null.
-    const std::shared_ptr<SpongeSettings>& Settings() const { return Settings_; }
-    void SetSettings(std::shared_ptr<SpongeSettings> settings) { Settings_ = std::move(settings); }
+    const std::shared_ptr<SpongeSettings>& Settings() const { return settings_; }
+    void SetSettings(std::shared_ptr<SpongeSettings> settings) { settings_ = std::move(settings); }
     /// The particle effect found at creation; nullptr without one.
-    engine::ParticleSystem* Particle() const { return Particle_.Get(); }
+    engine::ParticleSystem* Particle() const { return particle_.Get(); }
     /// The bubbles placed so far, in placing order (the list itself, shared with its counter).
     const std::shared_ptr<DirtList<::FoamBubbles>>& FoamBubbles() const { return _foamBubbles.Placed(); }
     /// Bubbles still waiting in the pool.
@@ -90,8 +90,8 @@ protected:
 private:
     ToolSounds* Sounds() const;
 
-    std::shared_ptr<SpongeSettings> Settings_;
-    engine::Ref<engine::ParticleSystem> Particle_;
+    std::shared_ptr<SpongeSettings> settings_;
+    engine::Ref<engine::ParticleSystem> particle_;
     FoamBubblePool _foamBubbles;
     engine::Ref<engine::Camera> _camera;
     std::vector<engine::Tween> _tweens;

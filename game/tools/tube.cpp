@@ -16,7 +16,7 @@ void Tube::Describe(engine::TypeInfo<Tube>& t) {
 }
 
 void Tube::OnAwake() {
-    Particle_.Reset(GetComponentInChildren<engine::ParticleSystem>(true));
+    particle_.Reset(GetComponentInChildren<engine::ParticleSystem>(true));
 }
 
 void Tube::Start() {
@@ -48,7 +48,7 @@ void Tube::WarnOnce(bool& warned, const char* what) {
 }
 
 ToolSounds* Tube::Sounds() const {
-    return Settings_ ? Settings_->Sounds().get() : nullptr;
+    return settings_ ? settings_->Sounds().get() : nullptr;
 }
 
 engine::Vector3 Tube::_forward() const {
@@ -74,12 +74,12 @@ std::array<engine::Ray, 9> Tube::Rays() const {
 }
 
 void Tube::PlaySprays() {
-    if (engine::ParticleSystem* jet = Particle_.Get()) jet->Play();
+    if (engine::ParticleSystem* jet = particle_.Get()) jet->Play();
     if (engine::ParticleSystem* spray = _waterPlane.Get()) spray->Play();
 }
 
 void Tube::StopSprays() {
-    if (engine::ParticleSystem* jet = Particle_.Get()) jet->Stop();
+    if (engine::ParticleSystem* jet = particle_.Get()) jet->Stop();
     if (engine::ParticleSystem* spray = _waterPlane.Get()) spray->Stop();
 }
 

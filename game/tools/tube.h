@@ -52,10 +52,10 @@ public:
     static constexpr float kInnerSpread = 0.3f * 0.5f;
 
     /// The settings assigned by the horse stage (shared asset); may be null.
-    const std::shared_ptr<TubeSettings>& Settings() const { return Settings_; }
-    void SetSettings(std::shared_ptr<TubeSettings> settings) { Settings_ = std::move(settings); }
+    const std::shared_ptr<TubeSettings>& Settings() const { return settings_; }
+    void SetSettings(std::shared_ptr<TubeSettings> settings) { settings_ = std::move(settings); }
     /// The water jet found at creation; nullptr without one.
-    engine::ParticleSystem* Particle() const { return Particle_.Get(); }
+    engine::ParticleSystem* Particle() const { return particle_.Get(); }
     /// The nine rinsing rays, computed now from the nozzle's world pose (see the file comment).
     std::array<engine::Ray, 9> Rays() const;
 
@@ -87,8 +87,8 @@ private:
     void StopSprays();
     void WarnOnce(bool& warned, const char* what);
 
-    std::shared_ptr<TubeSettings> Settings_;
-    engine::Ref<engine::ParticleSystem> Particle_;
+    std::shared_ptr<TubeSettings> settings_;
+    engine::Ref<engine::ParticleSystem> particle_;
     engine::Ref<engine::ParticleSystem> _waterPlane;
     engine::Ref<engine::Transform> _pivot;
     engine::Ref<engine::Transform> _ray;

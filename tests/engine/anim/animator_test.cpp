@@ -30,13 +30,13 @@ TEST_F(AnimatorTest, SwitchesStatesAndHoldsTheEndOfANonLoopingOne) {
     EXPECT_EQ(animator_->CurrentStateName(), "");
     EXPECT_EQ(animator_->NormalizedTime(), 0);
 
-    struct Step_ {
+    struct Move {
         const char* play;  // nullptr: just run frames
         int frames;
         const char* state;
         float normalized, scale;
     };
-    const Step_ steps[] = {
+    const Move steps[] = {
         {"Panel In", 0, "Panel In", 0, 1},  // nothing written before the frame's pass
         {nullptr, 2, "Panel In", 0.5f, 0.5f},
         {nullptr, 2, "Panel In", 1, 1},
@@ -45,7 +45,7 @@ TEST_F(AnimatorTest, SwitchesStatesAndHoldsTheEndOfANonLoopingOne) {
         {"Panel In", 1, "Panel In", 0.25f, 0.25f},  // from the start of its clip, not where Out left off
         {"Panel In", 1, "Panel In", 0.25f, 0.25f},  // playing the current state restarts it
     };
-    for (const Step_& s : steps) {
+    for (const Move& s : steps) {
         SCOPED_TRACE(std::string(s.play ? s.play : "-") + " then " + std::to_string(s.frames));
         if (s.play) {
             EXPECT_TRUE(animator_->Play(s.play));
