@@ -107,6 +107,11 @@ bool StillRunning(detail::TweenState& s) {
     return true;
 }
 
+// While a tween's completion callback runs: how far the frame's time ran past its end. A tween
+// started by that callback (the next link of a chain) is credited with it, so that a chain takes
+// its own length at any frame rate instead of losing the rest of a frame at every link.
+double g_completionCarry = 0;
+
 void Step(detail::TweenState& s, double dt) {
     if (!StillRunning(s) || s.paused) return;
     double time = dt;
@@ -145,7 +150,10 @@ void Step(detail::TweenState& s, double dt) {
         if (s.onComplete) {
             std::function<void()> callback = std::move(s.onComplete);
             s.onComplete = nullptr;
+            const double outer = g_completionCarry;
+            g_completionCarry = s.elapsed - static_cast<double>(s.duration);
             callback();
+            g_completionCarry = outer;
         }
     }
 }
@@ -189,6 +197,7 @@ void TweenManager::Retire(std::shared_ptr<detail::TweenState> state) {
 
 Tween TweenManager::Add(std::shared_ptr<detail::TweenState> state) {
     if (!state || !state->driver) return Tween();
+    if (inPass_) state->delayElapsed += g_completionCarry;
     (inPass_ ? added_ : tweens_).push_back(state);
     return Tween(std::move(state));
 }

@@ -134,6 +134,29 @@ TEST_F(TweenTest, OnCompleteFiresExactlyOnceAndTheHandleGoesInactive) {
     EXPECT_EQ(ActiveTweens(), 0);
 }
 
+// Three tweens, each started from the completion of the one before (a wind-up, a blow and a
+// return, say), end when their summed lengths have passed at any frame rate: the first frame
+// after 0.85 s, not a frame later for every link.
+TEST_F(TweenTest, AChainStartedFromCompletionsLastsItsSummedLengthAtAnyFrameRate) {
+    for (const double fps : {120.0, 60.0, 30.0, 20.0, 8.0, 4.0}) {
+        SCOPED_TRACE(std::to_string(fps) + " fps");
+        Transform* t = MakeTransform();
+        double endedAt = -1, now = 0;
+        tween::MoveLocalX(t, 1, 0.5f).OnComplete([&, t] {
+            tween::MoveLocalX(t, 2, 0.1f).OnComplete([&, t] {
+                tween::MoveLocalX(t, 3, 0.25f).OnComplete([&] { endedAt = now; });
+            });
+        });
+        while (endedAt < 0 && now < 5) {
+            now += 1.0 / fps;
+            Step(1, 1.0 / fps);
+        }
+        EXPECT_GE(endedAt, 0.85 - 1e-9);
+        EXPECT_LT(endedAt, 0.85 + 1.0 / fps);
+        EXPECT_EQ(t->LocalPosition().x, 3.0f);
+    }
+}
+
 TEST_F(TweenTest, ZeroDurationCompletesInItsFirstPass) {
     Transform* t = MakeTransform();
     int completed = 0;

@@ -17,7 +17,10 @@
 //     object that is destroyed: a tween of a shared value (a material several copies of a level
 //     use, say) ends with the object it was started for rather than with the value;
 //   - tweens created during the tween pass (in a tween's callbacks) take their first step in the
-//     next frame's pass; tweens created earlier in a frame take theirs in that frame's pass.
+//     next frame's pass; tweens created earlier in a frame take theirs in that frame's pass. One
+//     created in an OnComplete counts its time from the moment the completed tween ended, not
+//     from the frame: it is credited with the part of the frame past that end, so a chain of
+//     tweens started one from the other's completion lasts the sum of its parts at any frame rate.
 // A handle of a killed or completed tween reads inactive, and its methods do nothing.
 #pragma once
 
