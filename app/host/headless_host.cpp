@@ -16,6 +16,7 @@
 #include "game/game_types.h"
 #include "host/autoplay.h"
 #include "host/frame_capture.h"
+#include "host/frame_clock.h"
 #include "host/script.h"
 #include "host/script_runner.h"
 
@@ -64,14 +65,14 @@ void ReportError(const Options& options, const std::string& line) {
 }
 
 int RunFrames(engine::World& world, const Options& options, const ScriptRun& run, const std::function<bool()>& step,
-              double frameSeconds, const std::function<std::string()>& why) {
+              const std::function<std::string()>& why) {
     if (options.autoplay) return RunAutoplay(world, options, step, why);
     if (options.script.empty()) {
         while (step()) {
         }
         return 0;
     }
-    ScriptRunner runner(world, *run.log, step, frameSeconds);
+    ScriptRunner runner(world, *run.log, step);
     switch (runner.Run(run.script)) {
         case ScriptRunner::Outcome::Done:
             return 0;
@@ -101,6 +102,11 @@ engine::AssetDatabase& PrepareAssets(engine::World& world, const Options& option
     return assets;
 }
 
+FrameClock MakeFrameClock(const Options& options) {
+    if (options.jitter) return FrameClock::Jittered(options.seed.value_or(1));
+    return FrameClock::Fixed(options.fps > 0 ? 1.0 / options.fps : 1.0 / 60.0);
+}
+
 int RunHeadless(const Options& options) {
     ScriptRun run;
     if (!BeginRun(options, run)) return 2;
@@ -119,13 +125,13 @@ int RunHeadless(const Options& options) {
         return 2;
     }
 
-    constexpr double kFrameSeconds = 1.0 / 60.0;
+    FrameClock clock = MakeFrameClock(options);
     int framesRun = 0;
     FrameRecorder recorder(options.stats);
     auto step = [&]() -> bool {
         if (StopRequested() || world.QuitRequested()) return false;
         if (options.frames >= 0 && framesRun >= options.frames) return false;
-        recorder.Step(world, kFrameSeconds);
+        recorder.Step(world, clock.Next());
         ++framesRun;
         return true;
     };
@@ -134,7 +140,7 @@ int RunHeadless(const Options& options) {
         return StopRequested() ? "a stop signal" : world.QuitRequested() ? "the game quitting" : "the frame limit (--frames)";
     };
 
-    const int status = RunFrames(world, options, run, step, kFrameSeconds, why);
+    const int status = RunFrames(world, options, run, step, why);
     const bool captured = FinishCapture(world, options, recorder);
     world.Quit();
     // A picture asked for and not written fails the run, as a failed expectation does.

@@ -1,6 +1,7 @@
 // app/host/headless_host.h — runs the game without a window on the virtual clock.
 //
-// Every frame is exactly 1/60 s of real time, so a headless run replays identically for a seed.
+// Every frame is exactly 1/60 s of game time (1/N s with --fps N; frame times drawn from the seed
+// with --jitter), so a headless run replays identically for a seed.
 #pragma once
 
 #include <functional>
@@ -17,6 +18,10 @@ class World;
 }  // namespace engine
 
 namespace app {
+
+class FrameClock;
+/// The headless clock --fps and --jitter ask for (1/60 s frames without them).
+FrameClock MakeFrameClock(const Options& options);
 
 /// Runs the program as `options` ask; returns the process exit status (0 done, 2 bad input).
 int RunHeadless(const Options& options);
@@ -60,6 +65,6 @@ void ReportError(const Options& options, const std::string& line);
 /// (1 when a script expectation failed or the player failed, said on stderr); a player or
 /// script cut short says by what (`why`).
 int RunFrames(engine::World& world, const Options& options, const ScriptRun& run, const std::function<bool()>& step,
-              double frameSeconds, const std::function<std::string()>& why);
+              const std::function<std::string()>& why);
 
 }  // namespace app

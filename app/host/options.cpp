@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <string>
 
 namespace app {
 namespace {
@@ -58,6 +59,16 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
                 return r;
             }
             o.frames = static_cast<int>(n < (1LL << 30) ? n : (1LL << 30));
+        } else if (a == "--fps") {
+            long long n = 0;
+            if (!value(v)) return r;
+            if (!ParseInt(v, 1, 1000, n)) {
+                r.error = "--fps expects frames per second from 1 to 1000, got '" + v + "'";
+                return r;
+            }
+            o.fps = static_cast<int>(n);
+        } else if (a == "--jitter") {
+            o.jitter = true;
         } else if (a == "--seed") {
             long long n = 0;
             if (!value(v)) return r;
@@ -109,6 +120,9 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         }
     }
     if (o.autoplay && !o.script.empty()) r.error = "--autoplay and --script cannot be used together";
+    if (o.fps > 0 && o.jitter) r.error = "--fps and --jitter cannot be used together";
+    if ((o.fps > 0 || o.jitter) && !o.headless)
+        r.error = std::string(o.jitter ? "--jitter" : "--fps") + " sets the headless clock: use it with --headless";
     return r;
 }
 
@@ -118,6 +132,10 @@ std::string UsageText() {
            "  --script FILE       run an automation script, then quit (commands below)\n"
            "  --autoplay [N]      the built-in player plays N levels (default: until closed);\n"
            "                      headless, exit 1 if a level is not won in time\n"
+           "  --fps N             headless, every frame 1/N s of game time (1 to 1000)\n"
+           "  --jitter            headless, frame times of a busy phone: mostly 1/60 to 1/25 s, some\n"
+           "                      1/120 s, now and then 0.1 to 0.25 s (drawn from --seed, apart from\n"
+           "                      the game's own random draws)\n"
            "  --frames N          stop after N frames\n"
            "  --seed N            seed the global random generator\n"
            "  --scene ID|FILE     start another scene than scenes/main\n"

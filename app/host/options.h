@@ -15,6 +15,8 @@ struct Options {
     bool version = false;
     bool quiet = false;
     int frames = -1;  // -1: run until quit
+    int fps = 0;          // headless frames per second; 0: 60
+    bool jitter = false;  // headless frame times of a busy phone (host/frame_clock.h)
     std::optional<unsigned long long> seed;
     std::string contentDir;  // empty: the built-in content
     std::string dataDir;     // empty: $XDG_DATA_HOME/stablehand
