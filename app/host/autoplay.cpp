@@ -27,13 +27,13 @@
 namespace app {
 namespace {
 
-// Game-time comparisons allow for the clock's float steps adding up.
-constexpr double kTimeEpsilon = 1e-6;
 // One stretch of sweeping: both round trips of the zigzag, after which the player looks at the
 // next button. A stretch cut short is taken up where it stopped by the next one.
 constexpr double kSweepStretch = 4.0 * kSweepStrokeSeconds * kSweepStrokesPerCrossing;
-// Frames to wait for a pressed button's effect before pressing again.
-constexpr int kButtonFrames = 30;
+// Game seconds to wait for a pressed button's effect before pressing again.
+constexpr double kButtonSeconds = 0.5;
+// Game seconds before looking again when a gesture could not begin (a tool on its way in).
+constexpr double kRetrySeconds = 0.1;
 // Game seconds after which a screen whose button is pressed and pressed again counts as stuck.
 constexpr double kStuckSeconds = 30.0;
 // Seconds of the shoe's carry onto its outline; taps for the hammer come this far apart (a strike
@@ -61,43 +61,13 @@ int StoredCount() {
 }  // namespace
 
 Autoplayer::Autoplayer(engine::World& world, StepFn step, AutoplaySettings settings)
-    : world_(world), step_(std::move(step)), settings_(settings), choices_(settings.seed) {
-    pointer_ = world_.Service<engine::InputService>().Position();
-}
+    : world_(world), driver_(world, std::move(step)), settings_(settings), choices_(settings.seed) {}
 
-bool Autoplayer::Step() {
-    if (stopped_) return false;
-    if (!step_()) {
-        stopped_ = true;
-        return false;
-    }
-    return true;
-}
-
-bool Autoplayer::StepUntilLatched() {
-    auto& input = world_.Service<engine::InputService>();
-    do {
+bool Autoplayer::AwaitButton(int state) {
+    const double start = world_.time().elapsed;
+    while (static_cast<int>(CurrentState()) == state && world_.time().elapsed - start < kButtonSeconds)
         if (!Step()) return false;
-    } while (input.PendingEvents() > 0);
     return true;
-}
-
-bool Autoplayer::RunSeconds(double seconds) {
-    const engine::TimeState& t = world_.time();
-    const double start = t.elapsed, realStart = t.unscaledElapsed;
-    while (t.elapsed - start < seconds - kTimeEpsilon) {
-        if (t.unscaledElapsed - realStart >= 4.0 * seconds) break;  // a slowed or stopped clock
-        if (!Step()) return false;
-    }
-    return true;
-}
-
-bool Autoplayer::TapAt(const engine::Vector2& point) {
-    auto& input = world_.Service<engine::InputService>();
-    pointer_ = point;
-    input.PointerDown(point);
-    input.PointerUp(point);
-    return StepUntilLatched();
 }
 
 bool Autoplayer::TapUi(const char* path) {
@@ -107,7 +77,7 @@ bool Autoplayer::TapUi(const char* path) {
         why_ = std::string("the button ") + path + " is not shown";
         return false;
     }
-    return TapAt(*centre);
+    return driver_.Tap(*centre);
 }
 
 std::string Autoplayer::LevelName() const {
@@ -177,7 +147,6 @@ Autoplayer::Kind Autoplayer::LevelKind() const {
 
 Autoplayer::Outcome Autoplayer::Run() {
     failure_.clear();
-    stopped_ = false;
     while (settings_.levels < 0 || levelsDone_ < settings_.levels) {
         TrackLevel();
         const auto state = CurrentState();
@@ -204,7 +173,7 @@ Autoplayer::Outcome Autoplayer::Run() {
                 ok = Step();
                 break;
         }
-        if (stopped_) return Outcome::Stopped;
+        if (driver_.Stopped()) return Outcome::Stopped;
         if (!ok) return Outcome::Failed;
     }
     return Outcome::Done;
@@ -214,11 +183,9 @@ bool Autoplayer::OnStart() {
     if (world_.time().elapsed - stateSince_ < settings_.screenPause) return Step();
     if (!Singleton<Cleaner>::Default()) return Fail("the level has no stage controller, so it cannot be won");
     if (LevelKind() == Kind::None) return Fail("the player does not know this kind of stage");
-    if (!TapUi("PanelStart/StartButton")) return stopped_ ? false : Step();
+    if (!TapUi("PanelStart/StartButton")) return driver_.Stopped() ? false : Step();
     // The press lands within a frame or two; give it time before pressing again.
-    for (int i = 0; i < kButtonFrames && CurrentState() == UIManager::State::Start; ++i)
-        if (!Step()) return false;
-    return true;
+    return AwaitButton(static_cast<int>(UIManager::State::Start));
 }
 
 bool Autoplayer::OnPlay() {
@@ -243,7 +210,7 @@ bool Autoplayer::MaybePressNext() {
     std::bernoulli_distribution press(std::clamp(settings_.nextButtonChance, 0.0, 1.0));
     if (!impatient && !(fresh && press(choices_))) return true;
     engine::Log::Info("autoplay: the play screen's next button");
-    return TapUi("PanelPlay/NextButton") || !stopped_;
+    return TapUi("PanelPlay/NextButton") || !driver_.Stopped();
 }
 
 bool Autoplayer::PlayStretch(Kind kind) {
@@ -256,17 +223,13 @@ bool Autoplayer::PlayStretch(Kind kind) {
             // presses again on the next stretch instead of steering on stale figures.
             auto& input = world_.Service<engine::InputService>();
             const float pace = world_.time().timeScale;
-            bool held = false, cut = false;
-            auto stepWhileSteady = [&] {
+            bool held = false;
+            auto steady = [&] {
                 if (input.RawHeld())
                     held = true;
                 else if (held)
                     return false;
-                if (held && world_.time().timeScale != pace) {
-                    cut = true;
-                    return false;
-                }
-                return Step();
+                return !(held && world_.time().timeScale != pace);
             };
             const Cleaner* stage = Singleton<Cleaner>::Default();
             IDraggable* tool = stage ? stage->CurrentTool() : nullptr;
@@ -275,17 +238,13 @@ bool Autoplayer::PlayStretch(Kind kind) {
                 sweepTime_ = 0.0;
             }
             std::string why;
-            const SweepOutcome outcome = RunSweep(world_, kind == Kind::Hoof ? "Hoof" : "Horse", kSweepStretch,
-                                                  stepWhileSteady, pointer_, why, &sweepTime_);
-            if (stopped_) return false;
-            if (cut) input.PointerUp(pointer_);
-            // Cut short (or stopped at its own release): let the events land.
-            if (outcome == SweepOutcome::Stopped && !StepUntilLatched()) return false;
+            const SweepOutcome outcome =
+                RunSweep(driver_, kind == Kind::Hoof ? "Hoof" : "Horse", kSweepStretch, why, &sweepTime_, steady);
+            if (outcome == SweepOutcome::Stopped) return false;
             if (outcome == SweepOutcome::Failed) {
                 // Typically a tool still on its way in or the view still moving: look again shortly.
                 why_ = why;
-                for (int i = 0; i < 6; ++i)
-                    if (!Step()) return false;
+                return driver_.RunSeconds(kRetrySeconds);
             }
             return true;
         }
@@ -310,13 +269,11 @@ bool Autoplayer::PlayShoe() {
         if (!shoeReadySince_) shoeReadySince_ = world_.time().elapsed;
         if (world_.time().elapsed - *shoeReadySince_ < kShoeSettleSeconds) return Step();
         std::string why;
-        const DragObjectOutcome outcome =
-            RunDragObject(world_, "Horseshoe", "HorseshoeGhost", kShoeDragSeconds, [this] { return Step(); }, pointer_, why);
+        const DragObjectOutcome outcome = RunDragObject(driver_, "Horseshoe", "HorseshoeGhost", kShoeDragSeconds, why);
         if (outcome == DragObjectOutcome::Stopped) return false;
         if (outcome == DragObjectOutcome::Failed) {
             why_ = why;
-            for (int i = 0; i < 6; ++i)
-                if (!Step()) return false;
+            if (!driver_.RunSeconds(kRetrySeconds)) return false;
         } else {
             why_ = "the shoe was carried onto its outline";
         }
@@ -326,7 +283,7 @@ bool Autoplayer::PlayShoe() {
     const engine::Vector2 centre(static_cast<float>(world_.ScreenWidth()) * 0.5f,
                                  static_cast<float>(world_.ScreenHeight()) * 0.5f);
     for (int i = 0; i < kTapsPerStretch && LevelPlayed() && CurrentState() == UIManager::State::Play; ++i) {
-        if (!TapAt(centre) || !RunSeconds(kTapSeconds)) return false;
+        if (!driver_.Tap(centre) || !driver_.RunSeconds(kTapSeconds)) return false;
     }
     why_ = "taps for the hammer";
     return true;
@@ -337,9 +294,8 @@ bool Autoplayer::OnWin() {
     if (shown < settings_.screenPause) return Step();
     if (shown > kStuckSeconds) return Fail("the win screen's next button does not lead on");
     const int before = StoredCount();
-    if (!TapUi("PanelWin/NextButton")) return stopped_ ? false : Step();
-    for (int i = 0; i < kButtonFrames && CurrentState() == UIManager::State::Win; ++i)
-        if (!Step()) return false;
+    if (!TapUi("PanelWin/NextButton")) return driver_.Stopped() ? false : Step();
+    if (!AwaitButton(static_cast<int>(UIManager::State::Win))) return false;
     if (CurrentState() != UIManager::State::Win && StoredCount() == before + 1) ++levelsDone_;
     return true;
 }
@@ -348,10 +304,8 @@ bool Autoplayer::OnLose() {
     const double shown = world_.time().elapsed - stateSince_;
     if (shown < settings_.screenPause) return Step();
     if (shown > kStuckSeconds) return Fail("the lose screen's restart button does not lead on");
-    if (!TapUi("PanelLose/RestartButton")) return stopped_ ? false : Step();
-    for (int i = 0; i < kButtonFrames && CurrentState() == UIManager::State::Lose; ++i)
-        if (!Step()) return false;
-    return true;
+    if (!TapUi("PanelLose/RestartButton")) return driver_.Stopped() ? false : Step();
+    return AwaitButton(static_cast<int>(UIManager::State::Lose));
 }
 
 int RunAutoplay(engine::World& world, const Options& options, const Autoplayer::StepFn& step,

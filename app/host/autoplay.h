@@ -2,7 +2,8 @@
 //
 // The player works through the same pointer path as a person and as the automation scripts: it
 // feeds the world's InputService (screen pixels from the bottom-left) and runs frames through the
-// host's step function. It reads the game state between frames and acts on what it finds, so it
+// host's step function, both by one PointerDriver (host/pointer_driver.h), so that its gestures
+// and pauses are game time whatever the frame rate. It reads the game state between frames and acts on what it finds, so it
 // copes with whatever happened meanwhile (a level replaced under it, a state changed by someone
 // else):
 //   Start  after the start screen has been open a moment, tap `PanelStart/StartButton`;
@@ -36,6 +37,7 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "game/tools/i_draggable.h"
+#include "host/pointer_driver.h"
 
 namespace engine {
 class GameObject;
@@ -79,20 +81,17 @@ public:
     int LevelsDone() const { return levelsDone_; }
 
     /// Screen pixels the pointer was last fed at.
-    engine::Vector2 Pointer() const { return pointer_; }
+    engine::Vector2 Pointer() const { return driver_.Pointer(); }
 
 private:
     enum class Kind { None, Hoof, Horse, Shoe };
 
-    bool Step();
-    /// Runs frames until every input event fed has reached the frame state.
-    bool StepUntilLatched();
-    /// Runs frames for `seconds` of game time (real time bounds it when the clock is slowed).
-    bool RunSeconds(double seconds);
-    bool TapAt(const engine::Vector2& point);
+    bool Step() { return driver_.Step(); }
     /// Taps the centre of the interface element `path`; false (and `why_` set) when it is not
-    /// shown. Stopped runs report through stopped_.
+    /// shown. Stopped runs report through the driver.
     bool TapUi(const char* path);
+    /// Frames while `state` lasts, for at most the time a pressed button takes to act.
+    bool AwaitButton(int state);
 
     bool OnStart();
     bool OnPlay();
@@ -114,14 +113,12 @@ private:
     void TrackLevel();
 
     engine::World& world_;
-    StepFn step_;
+    PointerDriver driver_;
     AutoplaySettings settings_;
     std::mt19937_64 choices_;
     std::string failure_;
     std::string why_;  // what the player last tried and why it did not work (for a timeout)
-    bool stopped_ = false;
     int levelsDone_ = 0;
-    engine::Vector2 pointer_{0.0f, 0.0f};
 
     engine::Ref<engine::GameObject> level_;  // the level instance being played
     bool levelTracked_ = false;

@@ -11,6 +11,7 @@
 #include "engine/platform/input.h"
 #include "engine/render/camera.h"
 #include "game/tools/i_draggable.h"
+#include "host/pointer_driver.h"
 #include "host/sweep.h"
 
 namespace app {
@@ -39,8 +40,9 @@ IDraggable* DraggableOf(const engine::GameObject& object) {
 
 }  // namespace
 
-DragObjectOutcome RunDragObject(engine::World& world, const std::string& a, const std::string& b, double seconds,
-                                const std::function<bool()>& step, engine::Vector2& pointer, std::string& why) {
+DragObjectOutcome RunDragObject(PointerDriver& driver, const std::string& a, const std::string& b, double seconds,
+                                std::string& why) {
+    engine::World& world = driver.World();
     engine::GameObject* carried = world.scene().Find(a);
     if (!carried) {
         why = "drag-object: no active object named \"" + a + "\"";
@@ -67,24 +69,15 @@ DragObjectOutcome RunDragObject(engine::World& world, const std::string& a, cons
     }
 
     const auto width = static_cast<float>(world.ScreenWidth()), height = static_cast<float>(world.ScreenHeight());
-    auto& input = world.Service<engine::InputService>();
-    auto latch = [&] {
-        do {
-            if (!step()) return false;
-        } while (input.PendingEvents() > 0);
-        return true;
-    };
     const engine::Ref<engine::GameObject> carriedRef(carried), ontoRef(onto);
     const DraggableRef draggable(DraggableOf(*carried));
     const bool isDraggable = draggable.Get() != nullptr;
 
     const engine::TimeState& time = world.time();
     const double pressedAt = time.elapsed;
-    pointer = ClampToScreen(*start, width, height);
-    input.PointerDown(pointer);
-    if (!latch()) return DragObjectOutcome::Stopped;
+    if (!driver.Press(ClampToScreen(*start, width, height))) return DragObjectOutcome::Stopped;
 
-    SweepSteering steering(pointer);
+    SweepSteering steering(driver.Pointer());
     std::optional<double> steerStart;
     engine::Vector2 from = *start;  // where the line to B starts
     engine::Vector2 target = *start;
@@ -109,10 +102,7 @@ DragObjectOutcome RunDragObject(engine::World& world, const std::string& a, cons
                 // Not ours to steer now: stay on the object so that a drag grabs it where it is.
                 const engine::Vector2 onObject = ClampToScreen(*at, width, height);
                 steering.Restart(onObject);
-                if (onObject != pointer) {
-                    pointer = onObject;
-                    input.PointerMove(pointer);
-                }
+                if (onObject != driver.Pointer()) driver.Move(onObject);
             } else if (stepped) {
                 if (!steerStart) {
                     steerStart = now;
@@ -120,14 +110,12 @@ DragObjectOutcome RunDragObject(engine::World& world, const std::string& a, cons
                 }
                 const double t = now - *steerStart + static_cast<double>(time.deltaTime);
                 const auto f = static_cast<float>(seconds > 0.0 ? std::min(1.0, t / seconds) : 1.0);
-                pointer = steering.Next(*at, from + (target - from) * f, width, height);
-                input.PointerMove(pointer);
+                driver.Move(steering.Next(*at, from + (target - from) * f, width, height));
             }
         }
-        if (!step()) return DragObjectOutcome::Stopped;
+        if (!driver.Step()) return DragObjectOutcome::Stopped;
     }
-    input.PointerUp(pointer);
-    if (!latch()) return DragObjectOutcome::Stopped;
+    if (!driver.Release()) return DragObjectOutcome::Stopped;
     return DragObjectOutcome::Done;
 }
 

@@ -22,11 +22,9 @@
 
 #include "engine/core/math.h"
 
-namespace engine {
-class World;
-}
-
 namespace app {
+
+class PointerDriver;
 
 /// Seconds of the drag when the script gives none, and of the hold on B before the release.
 inline constexpr double kDragObjectDefaultSeconds = 1.0;
@@ -38,10 +36,9 @@ enum class DragObjectOutcome {
     Stopped,  // the step function refused a frame
 };
 
-/// Runs `drag-object a b seconds` on `world`. `step` runs one frame (false: no more frames may
-/// run); `pointer` is where the last pointer event was fed and is updated. On Failed, `why` is
-/// set and no event was fed.
-DragObjectOutcome RunDragObject(engine::World& world, const std::string& a, const std::string& b, double seconds,
-                                const std::function<bool()>& step, engine::Vector2& pointer, std::string& why);
+/// Runs `drag-object a b seconds` through `driver` (its pointer is left where the drag released).
+/// On Failed, `why` is set and no event was fed.
+DragObjectOutcome RunDragObject(PointerDriver& driver, const std::string& a, const std::string& b, double seconds,
+                                std::string& why);
 
 }  // namespace app

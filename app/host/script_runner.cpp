@@ -35,21 +35,16 @@ std::string FormatSeconds(double s) {
 
 }  // namespace
 
-ScriptRunner::ScriptRunner(engine::World& world, const engine::MemoryLogSink& log, StepFn step, double frameSeconds)
-    : world_(world), log_(log), step_(std::move(step)), frameSeconds_(frameSeconds > 0 ? frameSeconds : 1.0 / 60.0) {
-    engine::Vector2 p = world_.Service<engine::InputService>().Position();
-    pointerX_ = static_cast<double>(p.x);
-    pointerY_ = static_cast<double>(p.y);
-}
+ScriptRunner::ScriptRunner(engine::World& world, const engine::MemoryLogSink& log, StepFn step)
+    : world_(world), log_(log), driver_(world, std::move(step)) {}
 
 ScriptRunner::Outcome ScriptRunner::Run(const Script& script) {
     file_ = script.file;
     failure_.clear();
-    stopped_ = false;
     for (const ScriptCommand& cmd : script.commands) {
         line_ = cmd.line;
         if (cmd.kind == CommandKind::Quit) return Outcome::Done;
-        if (!Execute(cmd)) return stopped_ ? Outcome::Stopped : Outcome::Failed;
+        if (!Execute(cmd)) return driver_.Stopped() ? Outcome::Stopped : Outcome::Failed;
     }
     return Outcome::Done;
 }
@@ -59,101 +54,47 @@ bool ScriptRunner::Fail(const ScriptCommand& cmd, const std::string& why) {
     return false;
 }
 
-bool ScriptRunner::Step() {
-    if (stopped_) return false;
-    if (!step_()) {
-        stopped_ = true;
-        return false;
-    }
-    return true;
-}
-
-bool ScriptRunner::StepUntilLatched() {
-    auto& input = world_.Service<engine::InputService>();
-    do {
-        if (!Step()) return false;
-    } while (input.PendingEvents() > 0);
-    return true;
-}
-
-bool ScriptRunner::RunSeconds(double seconds) {
-    const engine::TimeState& t = world_.time();
-    const double scaledStart = t.elapsed;
-    const double realStart = t.unscaledElapsed;
-    while (t.elapsed - scaledStart < seconds - kTimeEpsilon) {
-        // A stopped clock (time scale 0) would never get there: real time bounds the wait then.
-        if (t.timeScale <= 0.0f && t.unscaledElapsed - realStart >= seconds - kTimeEpsilon) break;
-        if (!Step()) return false;
-    }
-    return true;
-}
-
-bool ScriptRunner::Tap(double x, double y) {
-    auto& input = world_.Service<engine::InputService>();
-    pointerX_ = x;
-    pointerY_ = y;
-    input.PointerDown(Pixel(x, y));
-    input.PointerUp(Pixel(x, y));
-    return StepUntilLatched();
-}
-
 bool ScriptRunner::Execute(const ScriptCommand& cmd) {
     auto& input = world_.Service<engine::InputService>();
     engine::Scene& scene = world_.scene();
     switch (cmd.kind) {
         case CommandKind::Wait:
-            return RunSeconds(cmd.seconds);
+            return driver_.RunSeconds(cmd.seconds);
         case CommandKind::Frames:
             for (int i = 0; i < cmd.count; ++i)
-                if (!Step()) return false;
+                if (!driver_.Step()) return false;
             return true;
         case CommandKind::Tap:
-            return Tap(cmd.x, cmd.y);
+            return driver_.Tap(Pixel(cmd.x, cmd.y));
         case CommandKind::TapUi: {
             engine::GameObject* go = scene.Find(cmd.name);
             if (!go) return Fail(cmd, "no active object named " + Quoted(cmd.name));
             std::optional<engine::Vector2> centre = engine::UiScreenCenter(*go);
             if (!centre) return Fail(cmd, Quoted(cmd.name) + " is not an interface element (no canvas above it)");
-            return Tap(static_cast<double>(centre->x), static_cast<double>(centre->y));
+            return driver_.Tap(*centre);
         }
         case CommandKind::Press:
-            pointerX_ = cmd.x;
-            pointerY_ = cmd.y;
-            input.PointerDown(Pixel(cmd.x, cmd.y));
-            return StepUntilLatched();
-        case CommandKind::Move: {
-            const double fromX = pointerX_, fromY = pointerY_;
-            int frames = 1;
-            if (cmd.hasSeconds && cmd.seconds > 0)
-                frames = static_cast<int>(std::ceil(cmd.seconds / frameSeconds_ - kTimeEpsilon));
-            if (frames < 1) frames = 1;
-            for (int i = 1; i <= frames; ++i) {
-                const double f = static_cast<double>(i) / frames;
-                pointerX_ = fromX + (cmd.x - fromX) * f;
-                pointerY_ = fromY + (cmd.y - fromY) * f;
-                input.PointerMove(Pixel(pointerX_, pointerY_));
-                if (!StepUntilLatched()) return false;
-            }
-            return true;
-        }
+            return driver_.Press(Pixel(cmd.x, cmd.y));
+        case CommandKind::Move:
+            if (cmd.hasSeconds && cmd.seconds > 0) return driver_.Glide(Pixel(cmd.x, cmd.y), cmd.seconds);
+            return driver_.MoveTo(Pixel(cmd.x, cmd.y));
         case CommandKind::Release:
-            input.PointerUp(Pixel(pointerX_, pointerY_));
-            return StepUntilLatched();
+            return driver_.Release();
         case CommandKind::Taps: {
-            const double cx = world_.ScreenWidth() * 0.5, cy = world_.ScreenHeight() * 0.5;
+            const engine::Vector2 centre = Pixel(world_.ScreenWidth() * 0.5, world_.ScreenHeight() * 0.5);
             for (int i = 0; i < cmd.count; ++i) {
                 const double start = world_.time().elapsed;
-                if (!Tap(cx, cy)) return false;
+                if (!driver_.Tap(centre)) return false;
                 if (i + 1 < cmd.count) {
                     const double left = cmd.seconds - (world_.time().elapsed - start);
-                    if (left > 0 && !RunSeconds(left)) return false;
+                    if (left > 0 && !driver_.RunSeconds(left)) return false;
                 }
             }
             return true;
         }
         case CommandKind::Key:
             input.KeyDown(engine::Key::Space);
-            return StepUntilLatched();
+            return driver_.Latch();
         case CommandKind::UntilState: {
             const engine::TimeState& t = world_.time();
             const double scaledStart = t.elapsed, realStart = t.unscaledElapsed;
@@ -167,7 +108,7 @@ bool ScriptRunner::Execute(const ScriptCommand& cmd) {
                     return Fail(cmd, std::string("the state is still ") + now + " after " + FormatSeconds(cmd.seconds) +
                                          " s, expected " + UIManager::StateName(cmd.state));
                 }
-                if (!Step()) return false;
+                if (!driver_.Step()) return false;
             }
         }
         case CommandKind::ExpectState: {
@@ -211,21 +152,14 @@ bool ScriptRunner::Execute(const ScriptCommand& cmd) {
             return true;
         }
         case CommandKind::Sweep: {
-            engine::Vector2 pointer = Pixel(pointerX_, pointerY_);
             std::string why;
-            const SweepOutcome outcome = RunSweep(world_, cmd.name, cmd.seconds, [this] { return Step(); }, pointer, why);
-            pointerX_ = static_cast<double>(pointer.x);
-            pointerY_ = static_cast<double>(pointer.y);
+            const SweepOutcome outcome = RunSweep(driver_, cmd.name, cmd.seconds, why);
             if (outcome == SweepOutcome::Failed) return Fail(cmd, why);
             return outcome == SweepOutcome::Done;
         }
         case CommandKind::DragObject: {
-            engine::Vector2 pointer = Pixel(pointerX_, pointerY_);
             std::string why;
-            const DragObjectOutcome outcome =
-                RunDragObject(world_, cmd.name, cmd.target, cmd.seconds, [this] { return Step(); }, pointer, why);
-            pointerX_ = static_cast<double>(pointer.x);
-            pointerY_ = static_cast<double>(pointer.y);
+            const DragObjectOutcome outcome = RunDragObject(driver_, cmd.name, cmd.target, cmd.seconds, why);
             if (outcome == DragObjectOutcome::Failed) return Fail(cmd, why);
             return outcome == DragObjectOutcome::Done;
         }

@@ -13,11 +13,14 @@
 //
 // Frames are run by the host's step function, which says false when no frame may run any more
 // (the game quit, a signal arrived, --frames was reached): the script then stops where it is.
+// Every gesture and wait goes through one PointerDriver (host/pointer_driver.h), so durations
+// are game time at any frame rate.
 #pragma once
 
 #include <functional>
 #include <string>
 
+#include "host/pointer_driver.h"
 #include "host/script.h"
 
 namespace engine {
@@ -38,8 +41,7 @@ public:
         Stopped,  // the step function refused a frame before the script ended
     };
 
-    /// `frameSeconds` is the host's frame time, used to spread `move ... S` over frames.
-    ScriptRunner(engine::World& world, const engine::MemoryLogSink& log, StepFn step, double frameSeconds);
+    ScriptRunner(engine::World& world, const engine::MemoryLogSink& log, StepFn step);
 
     Outcome Run(const Script& script);
     /// "<file>: line N: why" after a failure.
@@ -50,22 +52,13 @@ public:
 private:
     bool Execute(const ScriptCommand& cmd);
     bool Fail(const ScriptCommand& cmd, const std::string& why);
-    bool Step();
-    /// Runs frames until every input event fed has reached the frame state (at least one frame).
-    bool StepUntilLatched();
-    /// Runs frames until `seconds` of game time have passed (real time while time stands still).
-    bool RunSeconds(double seconds);
-    bool Tap(double x, double y);
 
     engine::World& world_;
     const engine::MemoryLogSink& log_;
-    StepFn step_;
-    double frameSeconds_;
+    PointerDriver driver_;
     std::string file_;
     std::string failure_;
     int line_ = 0;
-    bool stopped_ = false;
-    double pointerX_ = 0, pointerY_ = 0;  // where the last pointer event was fed
 };
 
 }  // namespace app

@@ -14,6 +14,7 @@
 #include "game/framework/ui_manager.h"
 #include "game/stages/cleaner.h"
 #include "game/tools/i_draggable.h"
+#include "host/pointer_driver.h"
 
 namespace app {
 namespace {
@@ -144,9 +145,9 @@ engine::Vector2 SweepSteering::Next(const engine::Vector2& tool, const engine::V
     return pointer_;
 }
 
-SweepOutcome RunSweep(engine::World& world, const std::string& target, double seconds,
-                      const std::function<bool()>& step, engine::Vector2& pointer, std::string& why,
-                      double* zigzagTime) {
+SweepOutcome RunSweep(PointerDriver& driver, const std::string& target, double seconds, std::string& why,
+                      double* zigzagTime, const std::function<bool()>& goOn) {
+    engine::World& world = driver.World();
     Cleaner* stage = Singleton<Cleaner>::Default();
     IDraggable* tool = stage ? stage->CurrentTool() : nullptr;
     if (!tool || !tool->Transform()) {
@@ -176,27 +177,18 @@ SweepOutcome RunSweep(engine::World& world, const std::string& target, double se
         return SweepOutcome::Failed;
     }
 
-    auto& input = world.Service<engine::InputService>();
     const DraggableRef sweeping(tool);
-    auto latch = [&] {
-        do {
-            if (!step()) return false;
-        } while (input.PendingEvents() > 0);
-        return true;
-    };
-    // Still the same tool, alive, and the level still played: the sweep goes on.
+    // Still the same tool, alive, the level still played, and the caller still willing.
     auto goesOn = [&] {
         Cleaner* now = Singleton<Cleaner>::Default();
-        return sweeping && now && now->CurrentTool() == sweeping.Get() && InPlay();
+        return sweeping && now && now->CurrentTool() == sweeping.Get() && InPlay() && (!goOn || goOn());
     };
 
     const engine::TimeState& time = world.time();
     const double start = time.elapsed;
-    pointer = ClampToScreen(ToolScreenPoint(*tool, *camera), width, height);
-    input.PointerDown(pointer);
-    if (!latch()) return SweepOutcome::Stopped;
+    if (!driver.Press(ClampToScreen(ToolScreenPoint(*tool, *camera), width, height))) return SweepOutcome::Stopped;
 
-    SweepSteering steering(pointer);
+    SweepSteering steering(driver.Pointer());
     std::optional<double> zigzagStart;
     // Zigzag time run before the current stretch of steering (earlier sweeps, or this one before
     // the tool was let go), and where the zigzag stands now.
@@ -216,10 +208,7 @@ SweepOutcome RunSweep(engine::World& world, const std::string& target, double se
                 zigzagBase = zigzagAt;
                 const engine::Vector2 onTool = ClampToScreen(toolAt, width, height);
                 steering.Restart(onTool);
-                if (onTool != pointer) {
-                    pointer = onTool;
-                    input.PointerMove(pointer);
-                }
+                if (onTool != driver.Pointer()) driver.Move(onTool);
             } else if (stepped) {
                 if (!zigzagStart) zigzagStart = time.elapsed;
                 if (engine::GameObject* o = world.scene().Find(target))
@@ -227,14 +216,12 @@ SweepOutcome RunSweep(engine::World& world, const std::string& target, double se
                 zigzagAt = zigzagBase + (time.elapsed - *zigzagStart);
                 if (zigzagTime) *zigzagTime = zigzagAt;
                 const double t = zigzagAt + static_cast<double>(time.deltaTime);
-                pointer = steering.Next(toolAt, ZigzagPoint(*bounds, t), width, height);
-                input.PointerMove(pointer);
+                driver.Move(steering.Next(toolAt, ZigzagPoint(*bounds, t), width, height));
             }
         }
-        if (!step()) return SweepOutcome::Stopped;
+        if (!driver.Step()) return SweepOutcome::Stopped;
     }
-    input.PointerUp(pointer);
-    if (!latch()) return SweepOutcome::Stopped;
+    if (!driver.Release()) return SweepOutcome::Stopped;
     return SweepOutcome::Done;
 }
 

@@ -38,6 +38,8 @@ class World;
 
 namespace app {
 
+class PointerDriver;
+
 /// Seconds of one vertical stroke and strokes per crossing of the bounds.
 inline constexpr double kSweepStrokeSeconds = 0.5;
 inline constexpr double kSweepStrokesPerCrossing = 8.25;
@@ -92,14 +94,14 @@ enum class SweepOutcome {
     Stopped,  // the step function refused a frame
 };
 
-/// Runs `sweep target seconds` on `world`. `step` runs one frame (false: no more frames may run);
-/// `pointer` is where the last pointer event was fed and is updated. On Failed, `why` is set and
-/// no event was fed. `zigzagTime`, when given, is how far into the zigzag (seconds) the sweep
-/// begins, and is moved on as the zigzag runs: a caller whose sweeps are cut short carries it
-/// from one sweep to the next, so that each goes on where the last left off instead of going over
-/// the bottom-left corner again. Without it every sweep starts at the corner.
-SweepOutcome RunSweep(engine::World& world, const std::string& target, double seconds,
-                      const std::function<bool()>& step, engine::Vector2& pointer, std::string& why,
-                      double* zigzagTime = nullptr);
+/// Runs `sweep target seconds` through `driver` (its pointer is where the sweep starts from and
+/// is left where it ended). On Failed, `why` is set and no event was fed. `zigzagTime`, when
+/// given, is how far into the zigzag (seconds) the sweep begins, and is moved on as the zigzag
+/// runs: a caller whose sweeps are cut short carries it from one sweep to the next, so that each
+/// goes on where the last left off instead of going over the bottom-left corner again. Without it
+/// every sweep starts at the corner. `goOn`, when given, is asked before every frame of the sweep;
+/// false ends the sweep there (released, Done), as a finger lifted early.
+SweepOutcome RunSweep(PointerDriver& driver, const std::string& target, double seconds, std::string& why,
+                      double* zigzagTime = nullptr, const std::function<bool()>& goOn = {});
 
 }  // namespace app

@@ -131,7 +131,7 @@ int RunWindow(const Options& options) {
                : world.QuitRequested() ? "the game quitting" : "the frame limit (--frames)";
     };
 
-    const int status = RunFrames(world, options, run, step, 1.0 / kDefaultFrameRate, why);
+    const int status = RunFrames(world, options, run, step, why);
     if (closed) engine::Log::Info("window: closed");
     // The window's own framebuffer, drawn once more (the window still exists, even when closed).
     const bool captured = FinishCapture(world, options, recorder);

@@ -193,7 +193,7 @@ protected:
             positions.push_back(tw.world().Service<engine::InputService>().Position());
             return true;
         };
-        runner_ = std::make_unique<app::ScriptRunner>(tw.world(), tw.log(), step, 1.0 / 60.0);
+        runner_ = std::make_unique<app::ScriptRunner>(tw.world(), tw.log(), step);
         return runner_->Run(parsed.script);
     }
     const std::string& Failure() const { return runner_->Failure(); }

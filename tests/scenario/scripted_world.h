@@ -26,8 +26,7 @@ struct Scripted {
             [this] {
                 w.tw.Step();
                 return true;
-            },
-            1.0 / 60.0);
+            });
     }
     /// Parses `text` (which must parse) and runs it.
     app::ScriptRunner::Outcome Run(const std::string& text) {

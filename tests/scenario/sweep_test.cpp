@@ -10,6 +10,7 @@
 #include "engine/core/math.h"
 #include "game/dirt/hoof_fixture.h"
 #include "host/script.h"
+#include "host/pointer_driver.h"
 #include "host/sweep.h"
 #include "scenario/scripted_world.h"
 
@@ -155,12 +156,12 @@ TEST(SweepShort, SweepsCutShortGoOnWhereTheLastLeftOff) {
         l.w.tw.Step();
         return true;
     };
-    Vector2 pointer(0, 0);
+    app::PointerDriver driver(world, step);
     double zigzag = 0.0;
     double last = 0.0;
     for (int i = 0; i < 300 && UIManager::Default()->CurState() == State::Play; ++i) {
         std::string why;
-        const app::SweepOutcome outcome = app::RunSweep(world, "Hoof", 0.6, step, pointer, why, &zigzag);
+        const app::SweepOutcome outcome = app::RunSweep(driver, "Hoof", 0.6, why, &zigzag);
         ASSERT_NE(outcome, app::SweepOutcome::Stopped);
         if (outcome == app::SweepOutcome::Failed)
             for (int f = 0; f < 6; ++f) l.w.tw.Step();
