@@ -4,8 +4,7 @@
 // state manager opens it in the Lose state (which nothing in the game enters yet). Each time it
 // is opened (OnEnable) the label shows LEVEL <n> FAILED!, n = LevelManager::CurrentLevelCount();
 // there is no later refresh.
-// A screen opened again within the second in which its hide leaves its object active gets no
-// OnEnable; its panel's show event does the same label work then, so the number is never stale.
+// The label work of every opening is LevelScreen's (level_screen.h).
 //
 // The restart button (HandleOnRestartClick), in this order: the log line
 // "VorrikGames.Failed: <n>" (no analytics event), LevelManager::RestartLevel() (a fresh copy of
@@ -16,15 +15,11 @@
 #pragma once
 
 #include "engine/assets/fields.h"
-#include "engine/core/object.h"
 #include "engine/ui/button.h"
-#include "engine/ui/text.h"
-#include "game/ui/panel.h"
+#include "game/ui/level_screen.h"
 
-class PanelLose : public engine::Behaviour {
+class PanelLose : public LevelScreen {
 public:
-    /// The panel on this object (found at creation).
-    ::Panel* Panel() const { return _panel.Get(); }
     /// The restart button's handler (see the file comment).
     void HandleOnRestartClick();
 
@@ -33,16 +28,9 @@ public:
 
 protected:
     void Awake() override;
-    void OnEnable() override;
 
 private:
-    /// The label work of an opening (see OnEnable).
-    void Refresh();
-    /// A show of the panel that did not activate its object (see the file comment).
-    void OnPanelShown();
+    void Refresh() override;
 
-    engine::Ref<::Panel> _panel;
-    engine::Ref<engine::Text> _levelText;
-    bool enabledForShow_ = false;
     engine::Ref<engine::Button> _restartButton;
 };

@@ -1,7 +1,6 @@
 #include "game/ui/panel_start.h"
 
 #include <string>
-#include <utility>
 
 #include "engine/core/log.h"
 #include "engine/routine/scheduler.h"
@@ -11,19 +10,16 @@
 #include "game/framework/ui_manager.h"
 #include "game/stages/cleaner.h"
 #include "game/ui/panel_settings.h"
-#include "game/ui/screen_text.h"
 
 void PanelStart::Describe(engine::TypeInfo<PanelStart>& t) {
-    t.Field("_levelText", &PanelStart::_levelText);
+    t.Base<LevelScreen>();
     t.Field("_startButton", &PanelStart::_startButton);
     t.Field("_settingsButton", &PanelStart::_settingsButton);
     t.Field("_settingsPanel", &PanelStart::_settingsPanel);
 }
 
 void PanelStart::Awake() {
-    _panel.Reset(GetComponent<::Panel>());
-    if (::Panel* panel = _panel.Get())
-        panel->OnPanelShow.Add(engine::Action<>::Bind(this, &PanelStart::OnPanelShown));
+    LevelScreen::Awake();
     if (engine::Button* button = _startButton.Get()) {
         button->OnClick().AddListener(engine::Action<>::Bind(this, &PanelStart::HandleOnStartClick));
     } else {
@@ -44,16 +40,6 @@ void PanelStart::HandleOnSettingsClick() {
     }
 }
 
-void PanelStart::OnEnable() {
-    enabledForShow_ = true;
-    Refresh();
-}
-
-void PanelStart::OnPanelShown() {
-    if (std::exchange(enabledForShow_, false)) return;  // OnEnable did the work of this opening
-    if (IsActiveAndEnabled()) Refresh();
-}
-
 void PanelStart::Refresh() {
     SetLevelText();
     engine::StartRoutine(*this, Delay());
@@ -64,18 +50,8 @@ engine::Routine PanelStart::Delay() {
     SetLevelText();
 }
 
-void PanelStart::SetLevelText() {
-    engine::Text* label = _levelText.Get();
-    const LevelManager* levels = LevelManager::Default();
-    if (label && levels) label->SetText(LevelLabel(levels->CurrentLevelCount()));
-}
-
 void PanelStart::HandleOnStartClick() {
-    if (const ::Panel* panel = _panel.Get(); panel && !panel->TakesTaps()) {
-        engine::Log::Info(std::string("PanelStart: start pressed while the start screen is ") +
-                          (panel->CurState() == ::Panel::State::Closed ? "closing" : "still appearing") + "; ignored");
-        return;
-    }
+    if (!TakesPress("PanelStart", "start", "start screen")) return;
     LevelManager* levels = LevelManager::Default();
     if (!levels) {
         engine::Log::Info("PanelStart: no level manager in the scene; there is no level to start");

@@ -5,8 +5,7 @@
 // state manager opens it in the Start state. Each time it is opened (OnEnable) the label shows
 // LEVEL <n>, n = LevelManager::CurrentLevelCount(), and 0.1 s of game time later it is written
 // once more from the counter read again.
-// A screen opened again within the second in which its hide leaves its object active gets no
-// OnEnable; its panel's show event does the same label work then, so the number is never stale.
+// The label work of every opening is LevelScreen's (level_screen.h).
 //
 // The start button (HandleOnStartClick), in this order: analytics progression start labelled n,
 // the log line "GA Level Start <n>", Played = true, the stage controller's StartCleaning(), the
@@ -26,21 +25,17 @@
 #pragma once
 
 #include "engine/assets/fields.h"
-#include "engine/core/object.h"
 #include "engine/routine/routine.h"
 #include "engine/ui/button.h"
-#include "engine/ui/text.h"
-#include "game/ui/panel.h"
+#include "game/ui/level_screen.h"
 
 class PanelSettings;
 
-class PanelStart : public engine::Behaviour {
+class PanelStart : public LevelScreen {
 public:
     /// Seconds after opening at which the label is written again.
     static constexpr float kRefreshDelay = 0.1f;
 
-    /// The panel on this object (found at creation).
-    ::Panel* Panel() const { return _panel.Get(); }
     /// The start button's handler (see the file comment).
     void HandleOnStartClick();
     /// The settings button's handler: opens the settings screen.
@@ -51,20 +46,12 @@ public:
 
 protected:
     void Awake() override;
-    void OnEnable() override;
 
 private:
-    /// The label work of an opening (see OnEnable).
-    void Refresh();
-    /// A show of the panel that did not activate its object (see the file comment).
-    void OnPanelShown();
+    void Refresh() override;
 
-    void SetLevelText();
     engine::Routine Delay();
 
-    engine::Ref<::Panel> _panel;
-    engine::Ref<engine::Text> _levelText;
-    bool enabledForShow_ = false;
     engine::Ref<engine::Button> _startButton;
     engine::Ref<engine::Button> _settingsButton;
     engine::Ref<PanelSettings> _settingsPanel;

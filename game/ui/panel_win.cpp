@@ -1,40 +1,26 @@
 #include "game/ui/panel_win.h"
 
 #include <string>
-#include <utility>
 
 #include "engine/core/log.h"
 #include "engine/routine/scheduler.h"
 #include "engine/services/analytics.h"
 #include "game/framework/level_manager.h"
 #include "game/framework/ui_manager.h"
-#include "game/ui/screen_text.h"
 
 void PanelWin::Describe(engine::TypeInfo<PanelWin>& t) {
-    t.Field("_levelText", &PanelWin::_levelText);
+    t.Base<LevelScreen>();
     t.Field("_nextButton", &PanelWin::_nextButton);
 }
 
 void PanelWin::Awake() {
-    _panel.Reset(GetComponent<::Panel>());
-    if (::Panel* panel = _panel.Get())
-        panel->OnPanelShow.Add(engine::Action<>::Bind(this, &PanelWin::OnPanelShown));
+    LevelScreen::Awake();
     if (engine::Button* button = _nextButton.Get()) {
         button->OnClick().AddListener(engine::Action<>::Bind(this, &PanelWin::HandleOnNextClick));
     } else {
         engine::Log::Info(
             "PanelWin: no next button; the next level can only be reached by calling HandleOnNextClick");
     }
-}
-
-void PanelWin::OnEnable() {
-    enabledForShow_ = true;
-    Refresh();
-}
-
-void PanelWin::OnPanelShown() {
-    if (std::exchange(enabledForShow_, false)) return;  // OnEnable did the work of this opening
-    if (IsActiveAndEnabled()) Refresh();
 }
 
 void PanelWin::Refresh() {
@@ -47,18 +33,8 @@ engine::Routine PanelWin::Delay() {
     SetLevelText("");
 }
 
-void PanelWin::SetLevelText(const char* suffix) {
-    engine::Text* label = _levelText.Get();
-    const LevelManager* levels = LevelManager::Default();
-    if (label && levels) label->SetText(LevelLabel(levels->CurrentLevelCount(), suffix));
-}
-
 void PanelWin::HandleOnNextClick() {
-    if (const ::Panel* panel = _panel.Get(); panel && !panel->TakesTaps()) {
-        engine::Log::Info(std::string("PanelWin: next pressed while the win screen is ") +
-                          (panel->CurState() == ::Panel::State::Closed ? "closing" : "still appearing") + "; ignored");
-        return;
-    }
+    if (!TakesPress("PanelWin", "next", "win screen")) return;
     LevelManager* levels = LevelManager::Default();
     if (!levels) {
         engine::Log::Info("PanelWin: no level manager in the scene; there is no next level");

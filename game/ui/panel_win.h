@@ -4,8 +4,7 @@
 // manager opens it in the Win state. Each time it is opened (OnEnable) the label shows
 // LEVEL <n> PASSED!, n = LevelManager::CurrentLevelCount(), and from 0.1 s of game time later
 // only LEVEL <n>.
-// A screen opened again within the second in which its hide leaves its object active gets no
-// OnEnable; its panel's show event does the same label work then, so the number is never stale.
+// The label work of every opening is LevelScreen's (level_screen.h).
 //
 // The next button (HandleOnNextClick), in this order: analytics progression complete labelled n
 // (the level just completed: the counter is not raised yet), the log line "GA Level Complete <n>",
@@ -17,19 +16,15 @@
 #pragma once
 
 #include "engine/assets/fields.h"
-#include "engine/core/object.h"
 #include "engine/routine/routine.h"
 #include "engine/ui/button.h"
-#include "engine/ui/text.h"
-#include "game/ui/panel.h"
+#include "game/ui/level_screen.h"
 
-class PanelWin : public engine::Behaviour {
+class PanelWin : public LevelScreen {
 public:
     /// Seconds after opening at which the label drops its " PASSED!".
     static constexpr float kRefreshDelay = 0.1f;
 
-    /// The panel on this object (found at creation).
-    ::Panel* Panel() const { return _panel.Get(); }
     /// The next button's handler (see the file comment).
     void HandleOnNextClick();
 
@@ -38,19 +33,11 @@ public:
 
 protected:
     void Awake() override;
-    void OnEnable() override;
 
 private:
-    /// The label work of an opening (see OnEnable).
-    void Refresh();
-    /// A show of the panel that did not activate its object (see the file comment).
-    void OnPanelShown();
+    void Refresh() override;
 
-    void SetLevelText(const char* suffix);
     engine::Routine Delay();
 
-    engine::Ref<::Panel> _panel;
-    engine::Ref<engine::Text> _levelText;
-    bool enabledForShow_ = false;
     engine::Ref<engine::Button> _nextButton;
 };
