@@ -12,6 +12,8 @@ void FrameStatistics::AddFrame(double frameSeconds, const RenderStats& stats) {
     triangles_.push_back(static_cast<double>(stats.triangles));
     textureBytes_.push_back(static_cast<double>(stats.textureUploadBytes));
     meshBytes_.push_back(static_cast<double>(stats.meshUploadBytes));
+    shadowDrawCalls_.push_back(stats.shadowDrawCalls);
+    shadowTriangles_.push_back(static_cast<double>(stats.shadowTriangles));
 }
 
 void FrameStatistics::Clear() {
@@ -20,6 +22,8 @@ void FrameStatistics::Clear() {
     triangles_.clear();
     textureBytes_.clear();
     meshBytes_.clear();
+    shadowDrawCalls_.clear();
+    shadowTriangles_.clear();
 }
 
 StatSummary FrameStatistics::Summarize(std::vector<double> values) {
@@ -56,6 +60,12 @@ StatSummary FrameStatistics::TextureUploadBytes() const {
 StatSummary FrameStatistics::MeshUploadBytes() const {
     return Summarize(meshBytes_);
 }
+StatSummary FrameStatistics::ShadowDrawCalls() const {
+    return Summarize(shadowDrawCalls_);
+}
+StatSummary FrameStatistics::ShadowTriangles() const {
+    return Summarize(shadowTriangles_);
+}
 
 std::vector<std::string> FrameStatistics::ReportLines() const {
     std::vector<std::string> lines;
@@ -72,6 +82,8 @@ std::vector<std::string> FrameStatistics::ReportLines() const {
     counts("triangles", Triangles());
     counts("texture bytes uploaded", TextureUploadBytes());
     counts("mesh bytes uploaded", MeshUploadBytes());
+    counts("shadow map draw calls (of the draw calls)", ShadowDrawCalls());
+    counts("shadow map triangles (of the triangles)", ShadowTriangles());
     return lines;
 }
 

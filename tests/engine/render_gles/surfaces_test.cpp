@@ -268,6 +268,63 @@ TEST_F(Surfaces, BlobShadowDarkensTheGroundUnderFlaggedRenderers) {
         << "beside the ball";
 }
 
+TEST_F(Surfaces, CastersThrowSoftShadowsOfTheKeyLight) {
+    Camera* camera = MakeCamera({0.0f, 5.0f, -2.0f}, {0.0f, 0.0f, 0.0f});
+    MakeRenderer("Ground", primitives::Quad(Vector2(6.0f, 6.0f)),
+                 MakeMaterial("Lit", Color(0.7f, 0.6f, 0.4f)), Vector3(0.0f), Vector3(90.0f, 0.0f, 0.0f));
+    auto ballMaterial = MakeMaterial("Lit", Color(0.9f, 0.9f, 0.9f));
+    const Vector3 ball(0.0f, 1.2f, 0.0f);
+    const auto sphere = primitives::UVSphere(0.3f);
+    MakeRenderer("Ball", sphere, ballMaterial, ball);
+    const RenderImage plain = Frame();
+    EXPECT_EQ(device().LastFrameStats().shadowDrawCalls, 0) << "nothing casts";
+    ballMaterial->SetFloat("_CastShadows", 1.0f);
+    const RenderImage shadowed = Frame();
+    const RenderStats& stats = device().LastFrameStats();
+    EXPECT_EQ(stats.shadowDrawCalls, 1);
+    EXPECT_EQ(stats.shadowTriangles, static_cast<std::int64_t>(sphere->TriangleCount()));
+    EXPECT_EQ(stats.drawCalls, 4) << "sky, ground, ball, and the ball into the shadow map";
+
+    // The shadow lies where the light through the ball's centre meets the ground; the light
+    // comes from the upper right, in front of the view.
+    const Vector3 toLight = math::Normalized(Vector3(0.35f, 0.8f, -0.5f));
+    const Vector3 centre = ball - toLight * (ball.y / toLight.y);
+    const Color32 lit = PixelAt(plain, *camera, centre), dark = PixelAt(shadowed, *camera, centre);
+    EXPECT_LT(dark.r + 40, lit.r) << "the ground under the ball's shadow";
+    EXPECT_GT(dark.r, 20) << "the fill light still reaches it";
+    for (const Vector3& away :
+         {Vector3(1.5f, 0.0f, -1.0f), Vector3(-1.5f, 0.0f, -1.0f), Vector3(1.0f, 0.0f, 1.5f)})
+        EXPECT_TRUE(Near(PixelAt(shadowed, *camera, away), PixelAt(plain, *camera, away), 2))
+            << "open ground";
+    // The lit side of the ball does not shadow itself.
+    const Vector3 litSide = ball + toLight * 0.3f;
+    EXPECT_TRUE(Near(PixelAt(shadowed, *camera, litSide), PixelAt(plain, *camera, litSide), 3));
+
+    // Soft edge: seen closely, across the shadow's border (to the left along the ground, where the
+    // ball hides none of it) the ground brightens over several pixels, not at once.
+    const Vector3 side = math::Normalized(glm::cross(Vector3(0.0f, 1.0f, 0.0f), toLight));
+    float edge = 0.0f;
+    while (edge < 0.6f && PixelAt(shadowed, *camera, centre + side * edge).r < (lit.r + dark.r) / 2)
+        edge += 0.005f;
+    ASSERT_LT(edge, 0.6f);
+    const Vector3 border = centre + side * edge;
+    camera->transform().SetPosition(border + Vector3(0.0f, 1.5f, -0.3f));
+    camera->transform().LookAt(border);
+    camera->SetFieldOfView(8.0f);
+    const RenderImage close = Frame();
+    std::vector<int> row;
+    for (float t = -0.04f; t <= 0.04f; t += 0.001f)
+        row.push_back(PixelAt(close, *camera, border + side * t).r);
+    int between = 0;
+    for (std::size_t i = 1; i < row.size(); ++i) {
+        EXPECT_GE(row[i] + 2, row[i - 1]) << "brightening outward, step " << i;
+        if (row[i] != row[i - 1] && row[i] < lit.r - 4 && row[i] > dark.r + 4) ++between;
+    }
+    EXPECT_LT(row.front(), dark.r + 4);
+    EXPECT_GT(row.back(), lit.r - 4);
+    EXPECT_GE(between, 4) << "shades between the shadow and the open ground";
+}
+
 TEST_F(Surfaces, TransparentSurfacesBlendFarthestFirst) {
     Camera* camera = MakeCamera({0.0f, 0.0f, -3.0f}, {0.0f, 0.0f, 0.0f});
     MakeRenderer("Near", primitives::Quad(), MakeMaterial("Transparent", Color(1.0f, 0.0f, 0.0f, 0.5f)),

@@ -122,18 +122,22 @@ TEST(FrameStatistics, ReportsOneLinePerFigure) {
     RenderStats frame;
     frame.drawCalls = 12;
     frame.triangles = 300;
+    frame.shadowDrawCalls = 2;
+    frame.shadowTriangles = 120;
     stats.AddFrame(0.016, frame);
     frame.textureUploadBytes = 64;
     frame.drawCalls = 14;
     stats.AddFrame(0.020, frame);
     stats.AddFrame(0.017, frame);
     const std::vector<std::string> lines = stats.ReportLines();
-    ASSERT_EQ(lines.size(), 5u);
+    ASSERT_EQ(lines.size(), 7u);
     EXPECT_EQ(lines[0], "frames 3: frame time median 17.00 ms, 95th percentile 20.00 ms");
     EXPECT_EQ(lines[1], "draw calls per frame: median 14, max 14");
     EXPECT_EQ(lines[2], "triangles per frame: median 300, max 300");
     EXPECT_EQ(lines[3], "texture bytes uploaded per frame: median 64, max 64");
     EXPECT_EQ(lines[4], "mesh bytes uploaded per frame: median 0, max 0");
+    EXPECT_EQ(lines[5], "shadow map draw calls (of the draw calls) per frame: median 2, max 2");
+    EXPECT_EQ(lines[6], "shadow map triangles (of the triangles) per frame: median 120, max 120");
 }
 
 TEST(Screenshot, PngKeepsPixelsAndRowOrder) {

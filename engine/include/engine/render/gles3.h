@@ -14,9 +14,20 @@
 //        over it by the green channel of texture "Mask" x "_MaskOpacity" (default 1); dirt is
 //        matte, "Smoothness" makes the clean surface shine. With float "_Overlay" set to 1 the
 //        clean parts are transparent instead (a dirt layer drawn over another mesh, in the
-//        transparent pass);
+//        transparent pass). With a texture "_UnderMask" the dirt layer has a layer of its own
+//        beneath: where that mask's green (x "_UnderMaskOpacity", default 1) is dirty the dirt
+//        shows texture "_UnderTex" instead of its own colour (mud under lather: what the first
+//        mask clears is clean whichever layer covered it);
+//      "_SpecularStrength" sets the highlight's strength apart from its tightness (default
+//        Smoothness x 0.9): a small faint glint for wet, matte surfaces;
 //      "Unlit": colour x texture x vertex colour, no light;
 //      float "_DoubleSided" 1 draws both faces; float "_Unlit" 1 turns the light off for any shader;
+//   Lit surfaces take the key light's shadow: renderers whose material has "_CastShadows" 1 are
+//   drawn first into a depth map from the light (1024 texels square, fitted to those casters),
+//   which every lit surface reads through 16 filtered taps, so shadow edges are soft; ambient
+//   light is not shadowed. Contact shadows: each renderer whose material has "_ContactShadow"
+//   above 0 (a share of its bounds' size) darkens the surfaces close under it as a soft sphere
+//   would (the 16 nearest the camera); RenderStats counts the depth map's draws apart as well;
 //   3. blob shadows: a soft dark disc on the ground under each renderer whose material has a float
 //      "_BlobShadow" above 0 (its opacity), at the bottom of the renderer's world bounds, as wide
 //      as the bounds;

@@ -20,6 +20,8 @@ struct RenderStats {
     std::int64_t textureUploadBytes = 0;  // pixel bytes sent with glTexImage2D / glTexSubImage2D
     int textureUploads = 0;               // number of such uploads
     std::int64_t meshUploadBytes = 0;     // vertex and index bytes sent for meshes and particle/UI batches
+    int shadowDrawCalls = 0;              // of drawCalls: the key light's depth map
+    std::int64_t shadowTriangles = 0;     // of triangles: the key light's depth map
     bool operator==(const RenderStats&) const = default;
 };
 
@@ -43,6 +45,8 @@ public:
     StatSummary Triangles() const;
     StatSummary TextureUploadBytes() const;
     StatSummary MeshUploadBytes() const;
+    StatSummary ShadowDrawCalls() const;
+    StatSummary ShadowTriangles() const;
 
     /// The --stats report, one line per figure:
     ///   frames 600: frame time median 16.70 ms, 95th percentile 17.40 ms
@@ -50,6 +54,8 @@ public:
     ///   triangles per frame: median 3456, max 3456
     ///   texture bytes uploaded per frame: median 0, max 4194304
     ///   mesh bytes uploaded per frame: median 0, max 1200
+    ///   shadow map draw calls (of the draw calls) per frame: median 3, max 3
+    ///   shadow map triangles (of the triangles) per frame: median 900, max 900
     std::vector<std::string> ReportLines() const;
 
     /// Nearest-rank summary of `values` (all zero when empty).
@@ -61,6 +67,8 @@ private:
     std::vector<double> triangles_;
     std::vector<double> textureBytes_;
     std::vector<double> meshBytes_;
+    std::vector<double> shadowDrawCalls_;
+    std::vector<double> shadowTriangles_;
 };
 
 }  // namespace engine

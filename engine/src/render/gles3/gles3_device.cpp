@@ -41,6 +41,10 @@ constexpr float kShadowLift = 0.01f;  // keeps a blob just above the surface it 
 constexpr float kShadowScale = 1.5f;  // blob radius over the larger horizontal half-size
 constexpr float kShadowCore = 0.35f;  // fraction of the radius that is fully dark
 constexpr std::uint8_t kShadowAlpha = 130;
+constexpr GLsizei kShadowMapSize = 1024;  // texels along each side of the key light's depth map
+constexpr float kShadowStrength = 0.85f;  // how much of the key light a full shadow takes away
+constexpr float kShadowMargin = 0.02f;    // metres added around the casters' box
+constexpr int kMaxOccluders = 16;         // contact-shadow spheres a frame takes (the nearest)
 
 const void* Offset(std::size_t bytes) {
     return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(bytes));
@@ -49,8 +53,18 @@ const void* Offset(std::size_t bytes) {
 struct SurfaceProgram {
     GLuint id = 0;
     GLint model = -1, viewProjection = -1, normalMatrix = -1, color = -1, dirtColor = -1, maskOpacity = -1,
-          smoothness = -1, lit = -1, dirt = -1, overlay = -1, cameraPosition = -1, lightDirection = -1,
-          lightColor = -1, skyAmbient = -1, groundAmbient = -1;
+          smoothness = -1, specular = -1, under = -1, lit = -1, dirt = -1, overlay = -1, cameraPosition = -1,
+          lightDirection = -1, lightColor = -1, skyAmbient = -1, groundAmbient = -1, shadowMatrix = -1,
+          shadowStrength = -1, shadowFilter = -1, occluders = -1, occluderCount = -1;
+};
+
+// The key light's view of the shadow casters this frame.
+struct ShadowView {
+    bool on = false;
+    Matrix4x4 viewProjection{1.0f};  // world -> clip space of the depth map
+    Matrix4x4 lookup{1.0f};          // world -> (u, v, depth) in 0..1
+    float tapSpacing = 0;            // map units between filter taps
+    float normalOffset = 0;          // world units a receiver's point moves along its normal
 };
 
 // A renderer (or a batch of them) that passed culling this frame, with what the passes need.
@@ -85,6 +99,9 @@ public:
 private:
     void EnsureTarget(int width, int height);
     void DrawSky(World& world, RenderStats& stats);
+    void BindTarget();
+    void DrawShadowMap(RenderStats& stats);
+    void CollectOccluders(World& world, const Camera& camera);
     void CollectRenderers(World& world, const Camera& camera, bool advance, std::vector<DrawItem>& opaque,
                           std::vector<DrawItem>& transparent, std::vector<Bounds>& shadows);
     void DrawSurfaces(const std::vector<DrawItem>& items, const Camera& camera, RenderStats& stats);
@@ -104,6 +121,11 @@ private:
     GLuint discProgram_ = 0;
     GLint discViewProjection_ = -1, discHardness_ = -1;
     GLuint emptyVao_ = 0;
+    GLuint depthProgram_ = 0;
+    GLint depthModel_ = -1, depthViewProjection_ = -1;
+    GLuint shadowFbo_ = 0, shadowMap_ = 0;
+    ShadowView shadow_;
+    std::vector<float> occluders_;  // x, y, z, radius per contact-shadow sphere
     GLuint discVao_ = 0, discVbo_ = 0, discIbo_ = 0;
     std::size_t discIndexQuads_ = 0;
     // Off-screen: a multisampled target drawn into, resolved into a plain one that is read back.
@@ -128,6 +150,9 @@ Gles3Device::~Gles3Device() {
     if (surface_.id) glDeleteProgram(surface_.id);
     if (skyProgram_) glDeleteProgram(skyProgram_);
     if (discProgram_) glDeleteProgram(discProgram_);
+    if (depthProgram_) glDeleteProgram(depthProgram_);
+    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    if (shadowMap_) glDeleteTextures(1, &shadowMap_);
     glDeleteVertexArrays(1, &emptyVao_);
     glDeleteVertexArrays(1, &discVao_);
     glDeleteBuffers(1, &discVbo_);
@@ -154,7 +179,10 @@ bool Gles3Device::Init(std::string* error) {
         surface_.id ? gles3::BuildProgram("sky", shaders::kSkyVertex, shaders::kSkyFragment, error) : 0;
     discProgram_ =
         skyProgram_ ? gles3::BuildProgram("disc", shaders::kBlobVertex, shaders::kBlobFragment, error) : 0;
-    if (!discProgram_ || !ui_.Init(error)) return false;
+    depthProgram_ = discProgram_
+                        ? gles3::BuildProgram("depth", shaders::kDepthVertex, shaders::kDepthFragment, error)
+                        : 0;
+    if (!depthProgram_ || !ui_.Init(error)) return false;
 
     const GLuint s = surface_.id;
     const auto uniform = [&](const char* name) { return glGetUniformLocation(s, name); };
@@ -165,6 +193,8 @@ bool Gles3Device::Init(std::string* error) {
     surface_.dirtColor = uniform("uDirtColor");
     surface_.maskOpacity = uniform("uMaskOpacity");
     surface_.smoothness = uniform("uSmoothness");
+    surface_.specular = uniform("uSpecular");
+    surface_.under = uniform("uUnder");
     surface_.lit = uniform("uLit");
     surface_.dirt = uniform("uDirt");
     surface_.overlay = uniform("uOverlay");
@@ -173,10 +203,18 @@ bool Gles3Device::Init(std::string* error) {
     surface_.lightColor = uniform("uLightColor");
     surface_.skyAmbient = uniform("uSkyAmbient");
     surface_.groundAmbient = uniform("uGroundAmbient");
+    surface_.shadowMatrix = uniform("uShadowMatrix");
+    surface_.shadowStrength = uniform("uShadowStrength");
+    surface_.shadowFilter = uniform("uShadowFilter");
+    surface_.occluders = uniform("uOccluders");
+    surface_.occluderCount = uniform("uOccluderCount");
     glUseProgram(s);
     glUniform1i(uniform("uMainTex"), 0);
     glUniform1i(uniform("uMask"), 1);
     glUniform1i(uniform("uDirtTex"), 2);
+    glUniform1i(uniform("uShadowMap"), 3);
+    glUniform1i(uniform("uUnderMask"), 4);
+    glUniform1i(uniform("uUnderTex"), 5);
     glUniform3f(surface_.lightDirection, kLightDirection.x, kLightDirection.y, kLightDirection.z);
     glUniform3f(surface_.lightColor, kLightColor.x, kLightColor.y, kLightColor.z);
     glUniform3f(surface_.skyAmbient, kSkyAmbient.x, kSkyAmbient.y, kSkyAmbient.z);
@@ -188,6 +226,8 @@ bool Gles3Device::Init(std::string* error) {
     skyTop_ = glGetUniformLocation(skyProgram_, "uTop");
     skyBottom_ = glGetUniformLocation(skyProgram_, "uBottom");
 
+    depthModel_ = glGetUniformLocation(depthProgram_, "uModel");
+    depthViewProjection_ = glGetUniformLocation(depthProgram_, "uViewProjection");
     discViewProjection_ = glGetUniformLocation(discProgram_, "uViewProjection");
     discHardness_ = glGetUniformLocation(discProgram_, "uHardness");
     glUseProgram(0);
@@ -211,8 +251,39 @@ bool Gles3Device::Init(std::string* error) {
                           Offset(offsetof(DiscVertex, corner)));
     glBindVertexArray(0);
 
+    // The key light's depth map, compared in the lookup (hardware 2x2 filtering of the result).
+    glGenTextures(1, &shadowMap_);
+    glBindTexture(GL_TEXTURE_2D, shadowMap_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0,
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenFramebuffers(1, &shadowFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    const bool shadowComplete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glClearDepthf(1.0f);
+    glClear(GL_DEPTH_BUFFER_BIT);  // an empty map: everything lit
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!shadowComplete) {
+        if (error) *error = "the shadow map's framebuffer is incomplete";
+        return false;
+    }
+
     cache_ = std::make_unique<GpuCache>();
     return true;
+}
+
+void Gles3Device::BindTarget() {
+    glBindFramebuffer(GL_FRAMEBUFFER, context_->HasWindowFramebuffer() ? 0 : fbo_);
 }
 
 void Gles3Device::EnsureTarget(int width, int height) {
@@ -285,6 +356,10 @@ void Gles3Device::Render(World& world, const RenderFrameInput& input) {
         std::vector<DrawItem> opaque, transparent;
         std::vector<Bounds> shadows;
         CollectRenderers(world, *camera, input.advance, opaque, transparent, shadows);
+        CollectOccluders(world, *camera);
+        DrawShadowMap(stats);
+        BindTarget();
+        glViewport(0, 0, width, height);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_TRUE);
@@ -351,8 +426,9 @@ void Gles3Device::DrawSky(World& world, RenderStats& stats) {
     stats.triangles += 1;
 }
 
-void Gles3Device::CollectRenderers(World& world, const Camera& camera, bool advance, std::vector<DrawItem>& opaque,
-                                   std::vector<DrawItem>& transparent, std::vector<Bounds>& shadows) {
+void Gles3Device::CollectRenderers(World& world, const Camera& camera, bool advance,
+                                   std::vector<DrawItem>& opaque, std::vector<DrawItem>& transparent,
+                                   std::vector<Bounds>& shadows) {
     const Frustum frustum = camera.ViewFrustum();
     const Vector3 eye = camera.transform().Position();
     const Vector3 forward = camera.transform().Forward();
@@ -374,14 +450,14 @@ void Gles3Device::CollectRenderers(World& world, const Camera& camera, bool adva
             continue;
         }
         // Opaque renderers are culled after batching, so that a batch does not change with the view.
-        candidates_.push_back(
-            BatchCandidate{r->InstanceId(), r->Mesh(), material, r->transform().LocalToWorldMatrix(), bounds, group});
+        candidates_.push_back(BatchCandidate{r->InstanceId(), r->Mesh(), material,
+                                             r->transform().LocalToWorldMatrix(), bounds, group});
     }
     batcher_.Plan(candidates_, advance, batchDraws_);
     for (const BatchDraw& d : batchDraws_) {
         if (!frustum.Intersects(d.worldBounds)) continue;
-        opaque.push_back(DrawItem{d.material, &d.mesh, d.model, glm::dot(d.worldBounds.center - eye, forward), false,
-                                  d.group});
+        opaque.push_back(DrawItem{d.material, &d.mesh, d.model, glm::dot(d.worldBounds.center - eye, forward),
+                                  false, d.group});
     }
     // Opaque: grouped by material (in scene order, so runs draw alike), so that uniforms and
     // textures change as rarely as possible.
@@ -398,6 +474,15 @@ void Gles3Device::DrawSurfaces(const std::vector<DrawItem>& items, const Camera&
     glUseProgram(surface_.id);
     glUniformMatrix4fv(surface_.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
     glUniform3f(surface_.cameraPosition, eye.x, eye.y, eye.z);
+    glUniformMatrix4fv(surface_.shadowMatrix, 1, GL_FALSE, &shadow_.lookup[0][0]);
+    glUniform1f(surface_.shadowStrength, shadow_.on ? kShadowStrength : 0.0f);
+    glUniform2f(surface_.shadowFilter, shadow_.tapSpacing, shadow_.normalOffset);
+    const auto occluderCount = static_cast<GLsizei>(occluders_.size() / 4);
+    if (occluderCount > 0) glUniform4fv(surface_.occluders, occluderCount, occluders_.data());
+    glUniform1i(surface_.occluderCount, occluderCount);
+    glActiveTexture(GL_TEXTURE3);
+    glBindTexture(GL_TEXTURE_2D, shadowMap_);
+    glActiveTexture(GL_TEXTURE0);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     const Material* current = nullptr;
@@ -417,13 +502,20 @@ void Gles3Device::DrawSurfaces(const std::vector<DrawItem>& items, const Camera&
             glUniform4f(surface_.color, base.r, base.g, base.b, base.a);
             glUniform4f(surface_.dirtColor, dirtColor.r, dirtColor.g, dirtColor.b, dirtColor.a);
             glUniform1f(surface_.maskOpacity, m.GetFloat("_MaskOpacity", 1.0f));
-            glUniform1f(surface_.smoothness, m.GetFloat("Smoothness", 0.0f));
+            const float smoothness = m.GetFloat("Smoothness", 0.0f);
+            glUniform1f(surface_.smoothness, smoothness);
+            glUniform1f(surface_.specular,
+                        m.GetFloat("_SpecularStrength", std::clamp(smoothness, 0.0f, 1.0f) * 0.9f));
             glUniform1f(surface_.lit, lit ? 1.0f : 0.0f);
             glUniform1f(surface_.dirt, dirt && m.HasTexture("Mask") ? 1.0f : 0.0f);
             glUniform1f(surface_.overlay, dirt && m.GetFloat("_Overlay", 0.0f) > 0.5f ? 1.0f : 0.0f);
             cache_->BindTexture(m.GetTexture("_MainTex"), 0);
             cache_->BindTexture(dirt ? m.GetTexture("Mask") : nullptr, 1);
             cache_->BindTexture(dirt ? m.GetTexture("_DirtTex") : nullptr, 2);
+            const bool under = dirt && m.HasTexture("_UnderMask");
+            glUniform1f(surface_.under, under ? m.GetFloat("_UnderMaskOpacity", 1.0f) : 0.0f);
+            cache_->BindTexture(under ? m.GetTexture("_UnderMask") : nullptr, 4);
+            cache_->BindTexture(under ? m.GetTexture("_UnderTex") : nullptr, 5);
             glActiveTexture(GL_TEXTURE0);
             const bool twoSided = m.GetFloat("_DoubleSided", 0.0f) > 0.5f;
             if (twoSided != doubleSided) {
@@ -449,6 +541,110 @@ void Gles3Device::DrawSurfaces(const std::vector<DrawItem>& items, const Camera&
     glFrontFace(GL_CW);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(0);
+}
+
+void Gles3Device::DrawShadowMap(RenderStats& stats) {
+    // Casters: opaque draws whose material asks for it; the map covers their box as the light
+    // sees it, so its texels go to what can throw a shadow (a shadow never leaves that box's
+    // outline along the light).
+    const Vector3 l = kLightDirection;
+    const Vector3 up = std::abs(l.y) > 0.99f ? Vector3(0.0f, 0.0f, 1.0f) : Vector3(0.0f, 1.0f, 0.0f);
+    const Vector3 right = math::Normalized(glm::cross(up, l));
+    const Vector3 top = glm::cross(l, right);
+    Vector3 lo(1e30f), hi(-1e30f);
+    bool any = false;
+    for (const BatchDraw& d : batchDraws_) {
+        if (d.material->GetFloat("_CastShadows", 0.0f) <= 0.5f) continue;
+        const Vector3 mn = d.worldBounds.Min(), mx = d.worldBounds.Max();
+        for (int c = 0; c < 8; ++c) {
+            const Vector3 p((c & 1) ? mx.x : mn.x, (c & 2) ? mx.y : mn.y, (c & 4) ? mx.z : mn.z);
+            const Vector3 q(glm::dot(p, right), glm::dot(p, top), glm::dot(p, l));
+            lo = glm::min(lo, q);
+            hi = glm::max(hi, q);
+        }
+        any = true;
+    }
+    shadow_ = ShadowView{};
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+    glDepthMask(GL_TRUE);
+    glClearDepthf(1.0f);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    if (!any) return;
+    lo -= Vector3(kShadowMargin);
+    hi += Vector3(kShadowMargin);
+    // Square texels: the map spans the larger side of the box.
+    const float side = std::max(hi.x - lo.x, hi.y - lo.y);
+    const Vector3 mid = (lo + hi) * 0.5f;
+    // Light space (right, top, toward the light) to clip space: depth 0 nearest the light.
+    Matrix4x4 view(1.0f);
+    view[0] = glm::vec4(right.x, top.x, l.x, 0.0f);
+    view[1] = glm::vec4(right.y, top.y, l.y, 0.0f);
+    view[2] = glm::vec4(right.z, top.z, l.z, 0.0f);
+    const float depthRange = std::max(hi.z - lo.z, 1e-3f);
+    Matrix4x4 ortho(1.0f);
+    ortho[0][0] = 2.0f / side;
+    ortho[1][1] = 2.0f / side;
+    ortho[2][2] = -2.0f / depthRange;  // nearest the light (largest z) maps to -1
+    ortho[3] = glm::vec4(-2.0f * mid.x / side, -2.0f * mid.y / side, 2.0f * mid.z / depthRange, 1.0f);
+    shadow_.viewProjection = ortho * view;
+    Matrix4x4 toTexture(0.5f);
+    toTexture[3] = glm::vec4(0.5f, 0.5f, 0.5f, 1.0f);
+    shadow_.lookup = toTexture * shadow_.viewProjection;
+    const float texel = side / static_cast<float>(kShadowMapSize);
+    shadow_.tapSpacing = 2.0f / static_cast<float>(kShadowMapSize);
+    shadow_.normalOffset = texel * 1.5f;
+    shadow_.on = true;
+
+    glUseProgram(depthProgram_);
+    glUniformMatrix4fv(depthViewProjection_, 1, GL_FALSE, &shadow_.viewProjection[0][0]);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);  // both faces: thin parts (ears, blades) cast too
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    for (const BatchDraw& d : batchDraws_) {
+        if (d.material->GetFloat("_CastShadows", 0.0f) <= 0.5f) continue;
+        const GpuMesh& gpu = cache_->Mesh(d.mesh);
+        if (!gpu.valid) continue;
+        glUniformMatrix4fv(depthModel_, 1, GL_FALSE, &d.model[0][0]);
+        glBindVertexArray(gpu.vao);
+        glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats.drawCalls;
+        ++stats.shadowDrawCalls;
+        stats.triangles += gpu.indexCount / 3;
+        stats.shadowTriangles += gpu.indexCount / 3;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindVertexArray(0);
+}
+
+void Gles3Device::CollectOccluders(World& world, const Camera& camera) {
+    // Contact shadows: a soft sphere for each renderer whose material asks for one, sized to
+    // its bounds; the nearest to the camera when there are more than the shader takes.
+    struct Sphere {
+        Vector3 centre;
+        float radius, distance;
+    };
+    std::vector<Sphere> spheres;
+    const Vector3 eye = camera.transform().Position();
+    for (MeshRenderer* r : world.scene().FindObjectsOfType<MeshRenderer>()) {
+        if (!r->IsVisible() || !r->Mesh() || !r->SharedMaterial()) continue;
+        const float share = r->SharedMaterial()->GetFloat("_ContactShadow", 0.0f);
+        if (share <= 0.0f) continue;
+        const Bounds b = r->WorldBounds();
+        const float radius = std::min(b.extents.x, std::min(b.extents.y, b.extents.z)) * 0.5f +
+                             std::max(b.extents.x, std::max(b.extents.y, b.extents.z)) * 0.5f;
+        spheres.push_back(Sphere{b.center, radius * share, glm::length(b.center - eye)});
+    }
+    std::stable_sort(spheres.begin(), spheres.end(),
+                     [](const Sphere& a, const Sphere& b) { return a.distance < b.distance; });
+    occluders_.clear();
+    for (std::size_t i = 0; i < spheres.size() && i < static_cast<std::size_t>(kMaxOccluders); ++i) {
+        const Sphere& s = spheres[i];
+        occluders_.insert(occluders_.end(), {s.centre.x, s.centre.y, s.centre.z, s.radius});
+    }
 }
 
 void Gles3Device::AddShadows(const std::vector<Bounds>& shadows, std::vector<DiscVertex>& out) const {

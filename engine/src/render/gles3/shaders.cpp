@@ -27,6 +27,7 @@ void main() {
 
 const char* const kSurfaceFragment = R"(#version 300 es
 precision highp float;
+#define kMaxOccluders 16
 in vec3 vWorldPosition;
 in vec3 vNormal;
 in vec2 vUv;
@@ -34,19 +35,63 @@ in vec4 vColor;
 uniform sampler2D uMainTex;
 uniform sampler2D uMask;
 uniform sampler2D uDirtTex;
+uniform sampler2D uUnderMask;  // a second dirt layer beneath the first, shown where the first is dirty
+uniform sampler2D uUnderTex;
 uniform vec4 uColor;
 uniform vec4 uDirtColor;
 uniform float uMaskOpacity;
 uniform float uSmoothness;
+uniform float uSpecular;  // highlight strength
 uniform float uLit;
 uniform float uDirt;
 uniform float uOverlay;
+uniform float uUnder;  // opacity of the under layer; 0: none
 uniform vec3 uCameraPosition;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
+uniform highp sampler2DShadow uShadowMap;
+uniform mat4 uShadowMatrix;    // world -> shadow map (xy in 0..1, depth in 0..1)
+uniform float uShadowStrength; // 0: no shadow map this frame
+uniform vec2 uShadowFilter;    // x: tap spacing in map units, y: normal offset in world units
+uniform vec4 uOccluders[kMaxOccluders];  // contact shadows: centre and radius of soft spheres
+uniform int uOccluderCount;
 out vec4 fragColor;
+
+// Share of the key light that reaches `p`: 16 filtered taps of the shadow map (each tap is
+// itself a 2x2 comparison), so edges are soft.
+float KeyLight(vec3 p, vec3 n) {
+    if (uShadowStrength <= 0.0) return 1.0;
+    vec4 s = uShadowMatrix * vec4(p + n * uShadowFilter.y, 1.0);
+    if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0) return 1.0;
+    float depth = clamp(s.z, 0.0, 1.0);
+    float lit = 0.0;
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            vec2 o = (vec2(float(x), float(y)) - 1.5) * uShadowFilter.x;
+            lit += texture(uShadowMap, vec3(s.xy + o, depth));
+        }
+    }
+    return mix(1.0, lit / 16.0, uShadowStrength);
+}
+
+// Light the nearby occluders keep from `p`: the part of the sky each sphere hides, squared off so
+// it fades to nothing a little away from the sphere.
+float Contact(vec3 p, vec3 n) {
+    float open = 1.0;
+    for (int i = 0; i < kMaxOccluders; ++i) {
+        if (i >= uOccluderCount) break;
+        vec3 d = uOccluders[i].xyz - p;
+        float r = uOccluders[i].w;
+        float dist2 = max(dot(d, d), 1e-8);
+        float facing = clamp(dot(n, d) * inversesqrt(dist2), 0.0, 1.0);
+        float hidden = facing * r * r / dist2;
+        open *= 1.0 - clamp(hidden * 0.9, 0.0, 0.75);
+    }
+    return open;
+}
+
 void main() {
     vec4 base = uColor * texture(uMainTex, vUv) * vColor;
     vec3 albedo = base.rgb;
@@ -54,6 +99,10 @@ void main() {
     float dirt = 0.0;
     if (uDirt > 0.5) {
         vec4 dirtColor = uDirtColor * texture(uDirtTex, vUv);
+        if (uUnder > 0.0) {
+            float under = clamp(texture(uUnderMask, vUv).g * uUnder, 0.0, 1.0);
+            dirtColor = mix(dirtColor, texture(uUnderTex, vUv), under);
+        }
         dirt = clamp(texture(uMask, vUv).g * uMaskOpacity, 0.0, 1.0) * dirtColor.a;
         if (uOverlay > 0.5) {
             albedo = dirtColor.rgb;
@@ -69,7 +118,10 @@ void main() {
         n = len > 1e-6 ? n / len : vec3(0.0, 1.0, 0.0);
         if (!gl_FrontFacing) n = -n;
         float diffuse = max(dot(n, uLightDirection), 0.0);
-        vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+        float contact = Contact(vWorldPosition, n);
+        float key = diffuse > 0.0 ? KeyLight(vWorldPosition, n) : 1.0;
+        diffuse *= key * mix(1.0, contact, 0.5);
+        vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5) * contact;
         color = albedo * (ambient + uLightColor * diffuse);
         // Dirt is matte: only the clean surface takes the highlight.
         float smoothness = clamp(uSmoothness, 0.0, 1.0) * (1.0 - dirt);
@@ -77,10 +129,28 @@ void main() {
             vec3 v = normalize(uCameraPosition - vWorldPosition);
             vec3 h = normalize(uLightDirection + v);
             float shininess = exp2(2.0 + 8.0 * smoothness);
-            color += uLightColor * (pow(max(dot(n, h), 0.0), shininess) * smoothness * 0.9);
+            color += uLightColor * (pow(max(dot(n, h), 0.0), shininess) * uSpecular * (1.0 - dirt) * key);
         }
     }
     fragColor = vec4(color, alpha);
+}
+)";
+
+// --- shadow map: depth only, from the key light ---
+const char* const kDepthVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+void main() {
+    gl_Position = uViewProjection * (uModel * vec4(aPosition, 1.0));
+}
+)";
+
+const char* const kDepthFragment = R"(#version 300 es
+precision mediump float;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(1.0);
 }
 )";
 

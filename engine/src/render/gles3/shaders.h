@@ -17,6 +17,8 @@ enum Attribute : unsigned {
 
 extern const char* const kSurfaceVertex;
 extern const char* const kSurfaceFragment;
+extern const char* const kDepthVertex;
+extern const char* const kDepthFragment;
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
 extern const char* const kBlobVertex;
