@@ -26,10 +26,12 @@ struct MudLumpMeshParams {
     float noiseScale = 1.6f;     // noise cells across the unit lump
     float flatten = 0.65f;       // height relative to the width (0.1..2)
     float contactCut = 0.35f;    // above this fraction of the radius the +Y side is pressed flat (-1..1)
-    float straw = 0.04f;         // share of vertices coloured as straw (0..1)
-    engine::Color wetColor{0.22f, 0.15f, 0.09f, 1.0f};
-    engine::Color dryColor{0.47f, 0.36f, 0.23f, 1.0f};
-    engine::Color strawColor{0.8f, 0.68f, 0.36f, 1.0f};
+    float straw = 0.02f;         // share of vertices coloured as straw (0..1)
+    // Earth, not ochre: a dark wet brown drying to a greyish clay; the straw is old and dull, so
+    // that under the warm light no speck reads as metal.
+    engine::Color wetColor{0.14f, 0.10f, 0.07f, 1.0f};
+    engine::Color dryColor{0.34f, 0.27f, 0.19f, 1.0f};
+    engine::Color strawColor{0.50f, 0.43f, 0.28f, 1.0f};
 
     static void Describe(engine::TypeInfo<MudLumpMeshParams>& t);
 };

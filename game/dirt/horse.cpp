@@ -16,6 +16,8 @@
 namespace {
 
 constexpr const char* kMaskOpacity = "_MaskOpacity";
+constexpr const char* kUnderMask = "_UnderMask";
+constexpr const char* kUnderMaskOpacity = "_UnderMaskOpacity";
 // The next button's thresholds are these shares of the readiness values.
 constexpr float kMudFinishScale = 40.0f;
 constexpr float kFoamFinishScale = 90.0f;
@@ -62,6 +64,19 @@ void Horse::InitializeWater(std::shared_ptr<engine::Texture2D> mask,
                             const std::vector<std::shared_ptr<engine::Texture2D>>& brushes,
                             std::shared_ptr<engine::Material> material, engine::LayerMask layerMask) {
     _waterTextureCleaner = std::make_unique<TextureCleaner>(std::move(mask), brushes, std::move(material), layerMask);
+    ShowMudUnderLather();
+}
+
+void Horse::ShowMudUnderLather() {
+    // The rinse's coat keeps the scrub's mud beneath its lather: where the sponge never went the
+    // jet finds mud, not foam, and washes it straight to the clean coat.
+    if (!_waterTextureCleaner || !_foamTextureCleaner) return;
+    const std::shared_ptr<engine::Material>& clear = _waterTextureCleaner->Material();
+    const std::shared_ptr<engine::Material>& foam = _foamTextureCleaner->Material();
+    if (!clear || !foam) return;
+    clear->SetTexture(kUnderMask, foam->GetTexture("Mask"));
+    clear->SetTexture("_UnderTex", foam->GetTexture("_DirtTex"));
+    clear->SetFloat(kUnderMaskOpacity, 1.0f);
 }
 
 float Horse::MudCleaned() const {
@@ -157,6 +172,8 @@ void Horse::PressedSkipMud() {
     engine::tween::MaterialFloat(foam, kMaskOpacity, 0.0f, kFade)
         .SetLink(owner_.Get())
         .OnComplete([renderer, clear] {
+            // The skipped mud went with the fade: the rinse starts on lather everywhere.
+            if (clear) clear->SetFloat(kUnderMaskOpacity, 0.0f);
             if (engine::MeshRenderer* r = renderer.Get(); r && clear) r->SetMaterial(clear);
         });
     skipMud_ = true;

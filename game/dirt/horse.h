@@ -77,7 +77,9 @@ public:
     void InitializeFoam(std::shared_ptr<engine::Texture2D> mask,
                         const std::vector<std::shared_ptr<engine::Texture2D>>& brushes,
                         std::shared_ptr<engine::Material> material, engine::LayerMask layerMask);
-    /// Builds the rinsed coat's cleaner.
+    /// Builds the rinsed coat's cleaner. Its material also shows the scrub's mask beneath its
+    /// dirt layer ("_UnderMask", "_UnderTex" from the foam material's "_DirtTex"), so mud the
+    /// sponge never reached stays mud until the water rinses it; call after InitializeFoam.
     void InitializeWater(std::shared_ptr<engine::Texture2D> mask,
                          const std::vector<std::shared_ptr<engine::Texture2D>>& brushes,
                          std::shared_ptr<engine::Material> material, engine::LayerMask layerMask);
@@ -117,6 +119,7 @@ public:
     const std::shared_ptr<engine::Material>& ClearMaterial() const { return _clearMaterial; }
 
 private:
+    void ShowMudUnderLather();
     void InitializeModelCleaner(Sponge* sponge);
     void Lather(Sponge* sponge);
     void Flush(Tube* tube);

@@ -4,6 +4,7 @@
 // rays, and the tube's aiming rule lands the jet on what lies under the tube on screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -191,19 +192,21 @@ TEST_P(WashLevel, ThePlayViewReachesTheCoatAndTheJetLandsUnderTheTube) {
     const auto& cleanerData = stage->Data()->TextureCleanerData();
     const engine::Texture2D& mask = *cleanerData->Mask();
 
-    // Rays from the camera through a grid over the screen: the dirt of every mask texel they
-    // reach, against all the dirt there is.
-    std::vector<bool> reached(static_cast<std::size_t>(mask.Width() * mask.Height()), false);
+    // Rays from the camera through a grid over the screen: the dirt of every patch of the mask
+    // they reach (patches of at most 64 x 32 over the texture, so that the figure does not hang on
+    // the mask's resolution), against all the dirt there is.
+    const int cellsX = std::min(64, mask.Width()), cellsY = std::min(32, mask.Height());
+    std::vector<bool> reached(static_cast<std::size_t>(cellsX * cellsY), false);
     for (int y = 0; y < kHeight; y += 2) {
         for (int x = 0; x < kWidth; x += 2) {
             engine::RaycastHit hit;
             if (!engine::Physics::Raycast(cam->ScreenPointToRay(Vector2(static_cast<float>(x), static_cast<float>(y))), hit,
                                           engine::Physics::kInfinity, cleanerData->LayerMask()))
                 continue;
-            const int px = static_cast<int>(hit.textureCoord.x * static_cast<float>(mask.Width()));
-            const int py = static_cast<int>(hit.textureCoord.y * static_cast<float>(mask.Height()));
-            if (px >= 0 && py >= 0 && px < mask.Width() && py < mask.Height())
-                reached[static_cast<std::size_t>(py * mask.Width() + px)] = true;
+            const int cx = static_cast<int>(hit.textureCoord.x * static_cast<float>(cellsX));
+            const int cy = static_cast<int>(hit.textureCoord.y * static_cast<float>(cellsY));
+            if (cx >= 0 && cy >= 0 && cx < cellsX && cy < cellsY)
+                reached[static_cast<std::size_t>(cy * cellsX + cx)] = true;
         }
     }
     double all = 0.0, seen = 0.0;
@@ -211,7 +214,8 @@ TEST_P(WashLevel, ThePlayViewReachesTheCoatAndTheJetLandsUnderTheTube) {
         for (int px = 0; px < mask.Width(); ++px) {
             const double g = static_cast<double>(mask.GetPixel(px, py).g);
             all += g;
-            if (reached[static_cast<std::size_t>(py * mask.Width() + px)]) seen += g;
+            const int cx = px * cellsX / mask.Width(), cy = py * cellsY / mask.Height();
+            if (reached[static_cast<std::size_t>(cy * cellsX + cx)]) seen += g;
         }
     ASSERT_GT(all, 0.0);
     EXPECT_GT(seen / all, 0.85) << "the play view must show nearly all of the coat's dirt";
