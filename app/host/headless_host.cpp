@@ -17,6 +17,9 @@
 #include "host/autoplay.h"
 #include "host/frame_capture.h"
 #include "host/frame_clock.h"
+#if STABLEHAND_HAS_AUDIO_OUT
+#include "host/audio_capture.h"
+#endif
 #include "host/script.h"
 #include "host/script_runner.h"
 
@@ -56,6 +59,50 @@ void CatchStopSignals() {
 }
 
 bool StopRequested() { return g_stopRequested != 0; }
+
+struct AudioOut::Impl {
+#if STABLEHAND_HAS_AUDIO_OUT
+    std::unique_ptr<AudioCapture> capture;
+#endif
+};
+
+AudioOut::AudioOut() : impl_(std::make_unique<Impl>()) {}
+AudioOut::~AudioOut() = default;
+
+bool AudioOut::Active() const {
+#if STABLEHAND_HAS_AUDIO_OUT
+    return impl_->capture != nullptr;
+#else
+    return false;
+#endif
+}
+
+bool AudioOut::Start(engine::World& world, const Options& options) {
+    if (options.audioOut.empty()) return true;
+#if STABLEHAND_HAS_AUDIO_OUT
+    std::string error;
+    impl_->capture = AudioCapture::Start(world, &error);
+    if (impl_->capture) return true;
+    ReportError(options, "--audio-out: cannot mix the sound: " + error);
+#else
+    (void)world;
+    ReportError(options, "--audio-out: this build has no sound mixing (OpenAL)");
+#endif
+    return false;
+}
+
+bool AudioOut::Finish(const Options& options) {
+#if STABLEHAND_HAS_AUDIO_OUT
+    if (!impl_->capture) return true;
+    std::string error;
+    if (impl_->capture->Write(options.audioOut, &error)) return true;
+    ReportError(options, "--audio-out: cannot write '" + options.audioOut + "': " + error);
+    return false;
+#else
+    (void)options;
+    return true;
+#endif
+}
 
 void ReportError(const Options& options, const std::string& line) {
     if (options.quiet)
@@ -118,6 +165,8 @@ int RunHeadless(const Options& options) {
     if (!options.dataDir.empty()) world.Service<engine::DataDirectory>().SetPath(options.dataDir);
     auto& assets = PrepareAssets(world, options);
     PrepareHeadlessCapture(world, options);
+    AudioOut audioOut;
+    if (!audioOut.Start(world, options)) return 1;
 
     auto scene = assets.LoadScene(options.scene);
     if (!scene) {
@@ -141,7 +190,9 @@ int RunHeadless(const Options& options) {
     };
 
     const int status = RunFrames(world, options, run, step, why);
-    const bool captured = FinishCapture(world, options, recorder);
+    const bool pictures = FinishCapture(world, options, recorder);
+    const bool sound = audioOut.Finish(options);  // written even when the pictures failed
+    const bool captured = pictures && sound;
     world.Quit();
     // A picture asked for and not written fails the run, as a failed expectation does.
     return status == 0 && !captured ? 1 : status;

@@ -57,6 +57,22 @@ bool BeginRun(const Options& options, ScriptRun& run);
 void CatchStopSignals();
 bool StopRequested();
 
+/// --audio-out: the run's sound mix, captured from the scene's loading on (see audio_capture.h).
+/// Start installs the capture when asked for (false, after one error line, when it cannot be
+/// made); Finish writes the file at the end (false, after one error line, when it cannot).
+class AudioOut {
+public:
+    AudioOut();
+    ~AudioOut();
+    bool Start(engine::World& world, const Options& options);
+    bool Finish(const Options& options);
+    bool Active() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
 /// A start-up error: one line, on the console even when the log is quiet.
 void ReportError(const Options& options, const std::string& line);
 

@@ -105,6 +105,12 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
                 r.error = "--screenshot expects a FILE name";
                 return r;
             }
+        } else if (a == "--audio-out") {
+            if (!value(o.audioOut)) return r;
+            if (o.audioOut.empty()) {
+                r.error = "--audio-out expects a FILE name";
+                return r;
+            }
         } else if (a == "--stats") {
             o.stats = true;
         } else if (a == "--size") {
@@ -144,6 +150,8 @@ std::string UsageText() {
            "  --size WxH          screen size in pixels (default 720x1280)\n"
            "  --screenshot FILE   at exit, write a PNG of the last frame (headless too; status 1 if it\n"
            "                      cannot be written)\n"
+           "  --audio-out FILE    write the game's sound mix to a WAV file instead of the speakers\n"
+           "                      (headless too; status 1 if it cannot be made or written)\n"
            "  --stats             at exit, print frame times, draw calls, triangles and upload bytes\n"
            "  --log FILE          also write the log to FILE\n"
            "  --quiet             write no log to the console\n"

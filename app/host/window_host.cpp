@@ -86,7 +86,12 @@ int RunWindow(const Options& options) {
     if (!options.dataDir.empty()) world.Service<engine::DataDirectory>().SetPath(options.dataDir);
 
     // Installed before the scene loads, so that sounds playing on awake reach the speakers.
-    world.Service<engine::AudioSystem>().SetDevice(engine::CreateAudioOutputDevice());
+    // With --audio-out the mix goes to the file instead.
+    AudioOut audioOut;
+    if (options.audioOut.empty())
+        world.Service<engine::AudioSystem>().SetDevice(engine::CreateAudioOutputDevice());
+    else if (!audioOut.Start(world, options))
+        return 1;
 
     // The render service draws and presents (swaps the window's buffers) in FramePhase::Render.
     auto device = engine::CreateGles3Device(std::make_unique<WindowGraphicsContext>(*window), &error);
@@ -117,6 +122,8 @@ int RunWindow(const Options& options) {
         const int asked = world.TargetFrameRate();
         const double delta = pacer.WaitForNextFrame(asked > 0 ? asked : kDefaultFrameRate);
         window->PollEvents(world);
+        // Sound holds while the window is minimised and goes on where it was when it is back.
+        world.Service<engine::AudioSystem>().SetPaused(window->Hidden());
         if (window->CloseRequested()) {
             closed = true;
             return false;
@@ -134,7 +141,9 @@ int RunWindow(const Options& options) {
     const int status = RunFrames(world, options, run, step, why);
     if (closed) engine::Log::Info("window: closed");
     // The window's own framebuffer, drawn once more (the window still exists, even when closed).
-    const bool captured = FinishCapture(world, options, recorder);
+    const bool pictures = FinishCapture(world, options, recorder);
+    const bool sound = audioOut.Finish(options);  // written even when the pictures failed
+    const bool captured = pictures && sound;
     world.Quit();
     // A picture asked for and not written fails the run, as a failed expectation does.
     return status == 0 && !captured ? 1 : status;

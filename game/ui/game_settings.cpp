@@ -41,6 +41,7 @@ void GameSettings::SetVibrationOn(bool on) {
 }
 
 void GameSettings::Apply() {
+    if (engine::World* world = engine::World::Current()) world->Service<engine::AudioSystem>().SetMasterGain(kMixGain);
     ApplySound(SoundOn());
     ApplyVibration(VibrationOn());
 }

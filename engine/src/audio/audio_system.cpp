@@ -39,33 +39,43 @@ void AudioSystem::SetMuted(bool muted) {
     live_.clear();
 }
 
+VoiceParams AudioSystem::Sent(const VoiceParams& params) const {
+    VoiceParams sent = params;
+    sent.gain *= masterGain_;
+    if (paused_) sent.pitch = 0;
+    return sent;
+}
+
 void AudioSystem::SetPaused(bool paused) {
     if (paused == paused_) return;
     paused_ = paused;
     PruneLive();
     const AudioClock now = Now();
-    for (const auto& v : live_) {
-        VoiceParams held = v.params;
-        if (paused_) held.pitch = 0;
-        device_->UpdateVoice(v.id, held, now);
-    }
+    for (const auto& v : live_) device_->UpdateVoice(v.id, Sent(v.params), now);
+}
+
+void AudioSystem::SetMasterGain(float gain) {
+    gain = gain > 0.0f ? gain : 0.0f;
+    if (gain == masterGain_) return;
+    masterGain_ = gain;
+    PruneLive();
+    const AudioClock now = Now();
+    for (const auto& v : live_) device_->UpdateVoice(v.id, Sent(v.params), now);
 }
 
 VoiceId AudioSystem::StartVoice(VoiceStart start) {
     if (!start.clip || muted_) return kNoVoice;
     start.id = nextVoice_++;
     live_.push_back({start.id, start.params});
-    if (paused_) start.params.pitch = 0;
+    start.params = Sent(start.params);
     device_->StartVoice(start, Now());
     return start.id;
 }
 
 void AudioSystem::UpdateVoice(VoiceId voice, const VoiceParams& params) {
     if (voice == kNoVoice) return;
-    VoiceParams sent = params;
     if (Live* v = FindLive(voice)) v->params = params;
-    if (paused_) sent.pitch = 0;
-    device_->UpdateVoice(voice, sent, Now());
+    device_->UpdateVoice(voice, Sent(params), Now());
 }
 
 void AudioSystem::StopVoice(VoiceId voice) {

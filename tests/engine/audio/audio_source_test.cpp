@@ -456,3 +456,17 @@ TEST(AudioSystem, PausedHoldsEveryVoiceWhereItIsAndResumesFromThere) {
         }
     }
 }
+
+TEST(AudioSystem, MasterGainScalesEveryVoiceSoundingOrNew) {
+    AudioWorld w;
+    AudioSystem& audio = w.world().Service<AudioSystem>();
+    AudioSource* src = w.NewSource();
+    src->SetVolume(0.8f);
+    src->PlayOneShot(SilentClip("before", 1.0));
+    audio.SetMasterGain(0.5f);
+    src->PlayOneShot(SilentClip("after", 1.0));
+    const auto starts = w.recorder().Starts();
+    ASSERT_EQ(starts.size(), 2u);
+    EXPECT_FLOAT_EQ(starts[1].params.gain, 0.4f);
+    for (const AudioEvent& s : starts) EXPECT_FLOAT_EQ(w.recorder().FindVoice(s.voice)->params.gain, 0.4f);
+}

@@ -14,3 +14,13 @@ scenario(Hint.ShowsOnLevelOneUntilTheFirstStrokeAndNotOnTheNextRun SCRIPT ${scri
 # A win: confetti falls and the badge counts up to the level just passed.
 scenario(Win.ConfettiFallsAndTheLevelIsCountedUp SCRIPT ${scripts}/win_celebration.txt
          PREFS_FILE ${CMAKE_CURRENT_SOURCE_DIR}/data/prefs_count1.json)
+
+# --audio-out: a won shoeing level's mix holds its sounds (the hammer's blows, the praise, the
+# fanfare) without a clipped sample; with the sound switched off the same run is silent.
+scenario(AudioOut.AShoeingLevelsMixIsAudibleAndNeverClips SCRIPT ${scripts}/win_celebration.txt
+         PREFS_FILE ${CMAKE_CURRENT_SOURCE_DIR}/data/prefs_count1.json ARGS --audio-out,mix.wav
+         EXPECT_OUTPUT "audio: mix.wav: 1[0-9][.][0-9]+ s, peak 0[.]([3-9][0-9]|2[0-9])[0-9], 0 clipped samples")
+scenario(AudioOut.SoundSwitchedOffMixesSilence SCRIPT ${scripts}/win_celebration.txt
+         PREFS_FILE ${CMAKE_CURRENT_SOURCE_DIR}/data/prefs_count1_muted.json ARGS --audio-out,mix.wav
+         EXPECT_OUTPUT "audio: mix.wav: 1[0-9][.][0-9]+ s, peak 0[.]000, 0 clipped samples")
+expect_exit(AudioOut.WithoutAFileExitsTwo 2 "--headless --audio-out")

@@ -15,6 +15,8 @@
 //   and voices started meanwhile wait at their beginning; all go on from there on resume.
 //   A held voice still counts as playing. Holding uses the device's pitch 0, so every device
 //   supports it.
+// A master gain scales every voice's gain on its way to the device (1 by default): the headroom
+// that keeps sounds playing together from clipping the mix.
 #pragma once
 
 #include <memory>
@@ -49,6 +51,9 @@ public:
     /// Muted: every sounding voice stops and StartVoice starts nothing until unmuted.
     void SetMuted(bool muted);
     bool Muted() const { return muted_; }
+    /// Scales every voice's gain from now on, sounding ones included; negative reads 0.
+    void SetMasterGain(float gain);
+    float MasterGain() const { return masterGain_; }
     /// Paused: every voice holds still (see the file comment) until unpaused.
     void SetPaused(bool paused);
     bool Paused() const { return paused_; }
@@ -68,6 +73,8 @@ private:
         VoiceParams params;  // as last asked for (the device holds pitch 0 while paused)
     };
     Live* FindLive(VoiceId voice);
+    /// What the device is told for `params`: the master gain applied, held while paused.
+    VoiceParams Sent(const VoiceParams& params) const;
     /// Forgets the voices the device no longer plays.
     void PruneLive();
 
@@ -76,6 +83,7 @@ private:
     std::unique_ptr<AudioDevice> device_;
     VoiceId nextVoice_ = 1;
     std::vector<Live> live_;  // voices started and not yet seen ended; few at a time
+    float masterGain_ = 1.0f;
     bool muted_ = false;
     bool paused_ = false;
 };

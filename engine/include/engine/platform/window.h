@@ -52,6 +52,8 @@ public:
     void PollEvents(World& world);
     /// The user asked to close the window (title-bar button, window manager).
     bool CloseRequested() const;
+    /// The window is minimised or hidden: nothing of the game can be seen.
+    bool Hidden() const;
 
     /// Framebuffer size in pixels (0 x 0 while minimised).
     int FramebufferWidth() const;

@@ -166,6 +166,11 @@ bool Window::CloseRequested() const {
     return glfwWindowShouldClose(impl_->window) == GLFW_TRUE;
 }
 
+bool Window::Hidden() const {
+    return glfwGetWindowAttrib(impl_->window, GLFW_ICONIFIED) == GLFW_TRUE ||
+           glfwGetWindowAttrib(impl_->window, GLFW_VISIBLE) != GLFW_TRUE;
+}
+
 int Window::FramebufferWidth() const {
     int w = 0, h = 0;
     glfwGetFramebufferSize(impl_->window, &w, &h);
