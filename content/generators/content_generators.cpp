@@ -238,28 +238,8 @@ using contentgen::loading::CheckChoice;
 using contentgen::loading::CheckRange;
 using contentgen::loading::ReadParams;
 
-void CheckOutline(engine::ReadContext& ctx, const char* key, const contentgen::HoofOutlineParams& o) {
-    CheckRange(ctx, {key, "width"}, o.width, 0.01, 100);
-    CheckRange(ctx, {key, "length"}, o.length, 0.01, 100);
-    CheckRange(ctx, {key, "heelNarrowing"}, o.heelNarrowing, 0, 0.9);
-    CheckRange(ctx, {key, "notchDepth"}, o.notchDepth, 0, 0.9);
-    CheckRange(ctx, {key, "notchWidth"}, o.notchWidth, 0, 3);
-    CheckRange(ctx, {key, "uvMargin"}, o.uvMargin, 0, 0.25);
-}
-
-// Counts are capped so that a slip of the keyboard cannot ask for millions of triangles.
-constexpr int kMaxSegments = 1024;
-constexpr int kMaxTexture = 4096;
-
 std::shared_ptr<engine::Mesh> LoadHoofMesh(const engine::Json& doc, engine::ReadContext& ctx) {
     const auto p = ReadParams<contentgen::HoofMeshParams>(doc, ctx);
-    CheckOutline(ctx, "outline", p.outline);
-    CheckRange(ctx, {"rings"}, p.rings, 4, 256);
-    CheckRange(ctx, {"segments"}, p.segments, 12, kMaxSegments);
-    CheckRange(ctx, {"rimWidth"}, p.rimWidth, 0.02, 0.4);
-    CheckRange(ctx, {"wallHeight"}, p.wallHeight, 0.01, 100);
-    CheckRange(ctx, {"heelHeight"}, p.heelHeight, 0.01, 100);
-    CheckRange(ctx, {"topScale"}, p.topScale, 0.1, 2);
     auto mesh = contentgen::GenerateHoofMesh(p);
     mesh->name = AssetName(doc, ctx);
     return mesh;
@@ -267,12 +247,6 @@ std::shared_ptr<engine::Mesh> LoadHoofMesh(const engine::Json& doc, engine::Read
 
 std::shared_ptr<engine::Mesh> LoadMudLumpMesh(const engine::Json& doc, engine::ReadContext& ctx) {
     const auto p = ReadParams<contentgen::MudLumpMeshParams>(doc, ctx);
-    CheckRange(ctx, {"radius"}, p.radius, 0.001, 100);
-    CheckRange(ctx, {"subdivisions"}, p.subdivisions, 0, 5);
-    CheckRange(ctx, {"lumpiness"}, p.lumpiness, 0, 0.9);
-    CheckRange(ctx, {"flatten"}, p.flatten, 0.1, 2);
-    CheckRange(ctx, {"contactCut"}, p.contactCut, -1, 1);
-    CheckRange(ctx, {"straw"}, p.straw, 0, 1);
     auto mesh = contentgen::GenerateMudLumpMesh(p);
     mesh->name = AssetName(doc, ctx);
     return mesh;
@@ -280,12 +254,6 @@ std::shared_ptr<engine::Mesh> LoadMudLumpMesh(const engine::Json& doc, engine::R
 
 std::shared_ptr<engine::Mesh> LoadSpatulaMesh(const engine::Json& doc, engine::ReadContext& ctx) {
     const auto p = ReadParams<contentgen::SpatulaMeshParams>(doc, ctx);
-    CheckRange(ctx, {"segments"}, p.segments, 3, kMaxSegments);
-    CheckRange(ctx, {"bladeLength"}, p.bladeLength, 0.01, 100);
-    CheckRange(ctx, {"bladeWidth"}, p.bladeWidth, 0.01, 100);
-    CheckRange(ctx, {"handleLength"}, p.handleLength, 0.01, 100);
-    CheckRange(ctx, {"handleAngle"}, p.handleAngle, -90, 90);
-    CheckRange(ctx, {"bladeAngle"}, p.bladeAngle, -90, 90);
     auto mesh = contentgen::GenerateSpatulaMesh(p);
     mesh->name = AssetName(doc, ctx);
     return mesh;
@@ -294,9 +262,6 @@ std::shared_ptr<engine::Mesh> LoadSpatulaMesh(const engine::Json& doc, engine::R
 std::shared_ptr<engine::Mesh> LoadGrinderMesh(const engine::Json& doc, engine::ReadContext& ctx) {
     const auto p = ReadParams<contentgen::GrinderMeshParams>(doc, ctx);
     CheckChoice(ctx, "part", p.part, contentgen::IsGrinderPart(p.part), "body, disk");
-    CheckRange(ctx, {"segments"}, p.segments, 6, kMaxSegments);
-    CheckRange(ctx, {"flaps"}, p.flaps, 2, 256);
-    CheckRange(ctx, {"diskRadius"}, p.diskRadius, 0.01, 100);
     auto mesh = contentgen::GenerateGrinderMesh(p);
     mesh->name = AssetName(doc, ctx);
     return mesh;
@@ -305,11 +270,6 @@ std::shared_ptr<engine::Mesh> LoadGrinderMesh(const engine::Json& doc, engine::R
 std::shared_ptr<engine::Mesh> LoadHorseMesh(const engine::Json& doc, engine::ReadContext& ctx) {
     const auto p = ReadParams<contentgen::HorsePartParams>(doc, ctx);
     CheckChoice(ctx, "part", p.part, contentgen::IsHorsePart(p.part), "body, neck, head, tail, upperLeg, cannon, pastern");
-    CheckRange(ctx, {"segments"}, p.segments, 6, kMaxSegments);
-    CheckRange(ctx, {"length"}, p.length, 0, 100);
-    CheckRange(ctx, {"width"}, p.width, 0.01, 100);
-    CheckRange(ctx, {"height"}, p.height, 0.01, 100);
-    CheckRange(ctx, {"marking"}, p.marking, 0, 1);
     auto mesh = contentgen::GenerateHorsePart(p);
     mesh->name = AssetName(doc, ctx);
     return mesh;
@@ -318,11 +278,6 @@ std::shared_ptr<engine::Mesh> LoadHorseMesh(const engine::Json& doc, engine::Rea
 std::shared_ptr<engine::Mesh> LoadStableMesh(const engine::Json& doc, engine::ReadContext& ctx) {
     const auto p = ReadParams<contentgen::StableMeshParams>(doc, ctx);
     CheckChoice(ctx, "part", p.part, contentgen::IsStablePart(p.part), "floor, walls, beams, hay");
-    CheckRange(ctx, {"plankWidth"}, p.plankWidth, 0.05, 100);
-    CheckRange(ctx, {"boardHeight"}, p.boardHeight, 0.05, 100);
-    CheckRange(ctx, {"postSpacing"}, p.postSpacing, 0.5, 1000);
-    for (float v : {p.size.x, p.size.y, p.size.z}) CheckRange(ctx, {"size"}, v, 0.1, 1000);
-    for (float v : {p.baleSize.x, p.baleSize.y, p.baleSize.z}) CheckRange(ctx, {"baleSize"}, v, 0.05, 100);
     auto mesh = contentgen::GenerateStableMesh(p);
     mesh->name = AssetName(doc, ctx);
     return mesh;
@@ -331,17 +286,10 @@ std::shared_ptr<engine::Mesh> LoadStableMesh(const engine::Json& doc, engine::Re
 std::shared_ptr<engine::Mesh> LoadHorseshoeMesh(const engine::Json& doc, engine::ReadContext& ctx) {
     const auto p = ReadParams<contentgen::HorseshoeMeshParams>(doc, ctx);
     CheckChoice(ctx, "part", p.part, contentgen::IsHorseshoePart(p.part), "shoe, ghost");
-    CheckOutline(ctx, "outline", p.outline);
     // The band must stay inside the outline: inset plus web below the sole's half-width.
     const double halfWidth = 0.5 * static_cast<double>(std::min(p.outline.width, p.outline.length));
     CheckRange(ctx, {"inset"}, p.inset, -0.5 * halfWidth, 0.5 * halfWidth);
     CheckRange(ctx, {"web"}, p.web, 0.01, 0.9 * halfWidth - static_cast<double>(p.inset));
-    CheckRange(ctx, {"thickness"}, p.thickness, 0.005, 1);
-    CheckRange(ctx, {"heelOpening"}, p.heelOpening, 0, 1.5);
-    CheckRange(ctx, {"segments"}, p.segments, 8, kMaxSegments);
-    CheckRange(ctx, {"holesPerBranch"}, p.holesPerBranch, 0, 8);
-    CheckRange(ctx, {"holeAcross"}, p.holeAcross, 0, 1);
-    CheckRange(ctx, {"holeSize"}, p.holeSize, 0, 1);
     // Every hole on its branch: the last one short of the heel opening.
     const double branch = static_cast<double>(engine::math::kPi - p.heelOpening);
     CheckRange(ctx, {"holeStart"}, p.holeStart, 0, branch);
@@ -355,10 +303,7 @@ std::shared_ptr<engine::Mesh> LoadHorseshoeMesh(const engine::Json& doc, engine:
 
 std::shared_ptr<engine::Mesh> LoadNailMesh(const engine::Json& doc, engine::ReadContext& ctx) {
     const auto p = ReadParams<contentgen::NailMeshParams>(doc, ctx);
-    CheckRange(ctx, {"headSize"}, p.headSize, 0.001, 10);
-    CheckRange(ctx, {"headHeight"}, p.headHeight, 0.001, 10);
     CheckRange(ctx, {"shankSize"}, p.shankSize, 0.001, static_cast<double>(p.headSize));
-    CheckRange(ctx, {"length"}, p.length, 0.001, 100);
     auto mesh = contentgen::GenerateNailMesh(p);
     mesh->name = AssetName(doc, ctx);
     return mesh;
@@ -366,11 +311,6 @@ std::shared_ptr<engine::Mesh> LoadNailMesh(const engine::Json& doc, engine::Read
 
 std::shared_ptr<engine::Mesh> LoadHammerMesh(const engine::Json& doc, engine::ReadContext& ctx) {
     const auto p = ReadParams<contentgen::HammerMeshParams>(doc, ctx);
-    CheckRange(ctx, {"headLength"}, p.headLength, 0.01, 100);
-    CheckRange(ctx, {"headRadius"}, p.headRadius, 0.005, 100);
-    CheckRange(ctx, {"handleLength"}, p.handleLength, 0.01, 100);
-    CheckRange(ctx, {"handleRadius"}, p.handleRadius, 0.005, 100);
-    CheckRange(ctx, {"segments"}, p.segments, 6, kMaxSegments);
     auto mesh = contentgen::GenerateHammerMesh(p);
     mesh->name = AssetName(doc, ctx);
     return mesh;
@@ -378,18 +318,8 @@ std::shared_ptr<engine::Mesh> LoadHammerMesh(const engine::Json& doc, engine::Re
 
 std::shared_ptr<engine::Texture2D> LoadDustMask(const engine::Json& doc, engine::ReadContext& ctx) {
     const auto p = ReadParams<DustMaskParams>(doc, ctx);
-    CheckRange(ctx, {"width"}, p.width, 1, kMaxTexture);
-    CheckRange(ctx, {"height"}, p.height, 1, kMaxTexture);
-    if (p.shape != "hoof" && p.shape != "ellipse" && p.shape != "full") {
-        engine::ReadContext::Scope scope(ctx, "shape");
-        ctx.Fail("unknown shape \"" + p.shape + "\" (known: hoof, ellipse, full)");
-    }
-    CheckOutline(ctx, "outline", p.outline);
-    CheckRange(ctx, {"minDust"}, p.minDust, 0, 1);
-    CheckRange(ctx, {"maxDust"}, p.maxDust, 0, 1);
-    CheckRange(ctx, {"patches"}, p.patches, 0, 1);
-    CheckRange(ctx, {"patchDust"}, p.patchDust, 0, 1);
-    CheckRange(ctx, {"noiseScale"}, p.noiseScale, 1, 1024);
+    CheckChoice(ctx, "shape", p.shape, p.shape == "hoof" || p.shape == "ellipse" || p.shape == "full",
+                "hoof, ellipse, full");
     auto tex = contentgen::GenerateDustMask(p);
     tex->name = AssetName(doc, ctx);
     return tex;
@@ -397,11 +327,6 @@ std::shared_ptr<engine::Texture2D> LoadDustMask(const engine::Json& doc, engine:
 
 std::shared_ptr<engine::Texture2D> LoadBrush(const engine::Json& doc, engine::ReadContext& ctx) {
     const auto p = ReadParams<contentgen::BrushParams>(doc, ctx);
-    CheckRange(ctx, {"size"}, p.size, 1, 1024);
-    CheckRange(ctx, {"radius"}, p.radius, 0.01, 0.75);
-    CheckRange(ctx, {"strength"}, p.strength, 0, 1);
-    CheckRange(ctx, {"hardness"}, p.hardness, 0, 1);
-    CheckRange(ctx, {"grain"}, p.grain, 0, 1);
     auto tex = contentgen::GenerateBrush(p);
     tex->name = AssetName(doc, ctx);
     return tex;
@@ -411,8 +336,6 @@ std::shared_ptr<engine::Texture2D> LoadIcon(const engine::Json& doc, engine::Rea
     const auto p = ReadParams<contentgen::IconParams>(doc, ctx);
     CheckChoice(ctx, "shape", p.shape, p.shape == "hand" || p.shape == "gear" || p.shape == "ring",
                 "hand, gear, ring");
-    CheckRange(ctx, {"size"}, p.size, 1, 1024);
-    CheckRange(ctx, {"outlineWidth"}, p.outlineWidth, 0, 0.5);
     auto tex = contentgen::GenerateIcon(p);
     if (tex) tex->name = AssetName(doc, ctx);
     return tex;
@@ -420,10 +343,6 @@ std::shared_ptr<engine::Texture2D> LoadIcon(const engine::Json& doc, engine::Rea
 
 std::shared_ptr<engine::Mesh> LoadSolarPanelMesh(const engine::Json& doc, engine::ReadContext& ctx) {
     const auto p = ReadParams<contentgen::SolarPanelMeshParams>(doc, ctx);
-    CheckRange(ctx, {"size"}, p.size.x, 0.01, 100);
-    CheckRange(ctx, {"size"}, p.size.y, 0.01, 100);
-    CheckRange(ctx, {"frameWidth"}, p.frameWidth, 0.001, 10);
-    CheckRange(ctx, {"frameDepth"}, p.frameDepth, 0.005, 10);
     auto mesh = contentgen::GenerateSolarPanelMesh(p);
     mesh->name = AssetName(doc, ctx);
     return mesh;
@@ -431,14 +350,6 @@ std::shared_ptr<engine::Mesh> LoadSolarPanelMesh(const engine::Json& doc, engine
 
 std::shared_ptr<engine::Texture2D> LoadSolarCells(const engine::Json& doc, engine::ReadContext& ctx) {
     const auto p = ReadParams<contentgen::SolarCellsParams>(doc, ctx);
-    CheckRange(ctx, {"width"}, p.width, 1, kMaxTexture);
-    CheckRange(ctx, {"height"}, p.height, 1, kMaxTexture);
-    CheckRange(ctx, {"columns"}, p.columns, 1, 256);
-    CheckRange(ctx, {"rows"}, p.rows, 1, 256);
-    CheckRange(ctx, {"gap"}, p.gap, 0, 0.5);
-    CheckRange(ctx, {"corner"}, p.corner, 0, 0.5);
-    CheckRange(ctx, {"busbars"}, p.busbars, 0, 16);
-    CheckRange(ctx, {"fingers"}, p.fingers, 0, 256);
     auto tex = contentgen::GenerateSolarCells(p);
     tex->name = AssetName(doc, ctx);
     return tex;

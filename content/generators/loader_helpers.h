@@ -3,8 +3,10 @@
 // name the member at fault.
 //
 // A loader reads its parameter struct from the document's members (all but "type" and "name"),
-// checks each value, generates, and names the result with AssetName. A failed check reports
-// through the read context, so the error carries the file and the JSON pointer of the member.
+// which checks each number against the table of ranges (param_ranges.h), then checks the choices
+// and the ranges that depend on other parameters, generates, and names the result with AssetName.
+// A failed check reports through the read context, so the error carries the file and the JSON
+// pointer of the member.
 #pragma once
 
 #include <cmath>
@@ -13,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "content/generators/param_ranges.h"
 #include "engine/assets/fields.h"
 #include "engine/assets/json.h"
 #include "engine/assets/read_context.h"
@@ -35,11 +38,14 @@ inline std::string AssetName(const engine::Json& doc, engine::ReadContext& ctx) 
     return file;
 }
 
-/// Reads the document's members (all but "type" and "name") into `params`.
+/// Reads the document's members (all but "type" and "name") into `params`, then checks them
+/// against the ranges of the document's type (param_ranges.h).
 template <class P>
 P ReadParams(const engine::Json& doc, engine::ReadContext& ctx) {
     P params;
     engine::ReadFields(doc, params, ctx, {"type", "name"});
+    if (const engine::Json* type = doc.Find("type"); type && type->IsString())
+        CheckParamRanges(doc, ctx, type->AsString());
     return params;
 }
 
@@ -51,12 +57,14 @@ inline std::string Number(double v) {
 
 /// Fails at `path` (member keys from the document's root) unless lo <= value <= hi.
 template <class V>
-void CheckRange(engine::ReadContext& ctx, std::initializer_list<const char*> path, V number, double lo, double hi) {
+void CheckRange(engine::ReadContext& ctx, std::initializer_list<const char*> path, V number, double lo,
+                double hi) {
     const double value = static_cast<double>(number);
     if (value >= lo && value <= hi) return;
     // Scopes must nest, so step in one key at a time.
     std::vector<std::unique_ptr<engine::ReadContext::Scope>> scopes;
-    for (const char* key : path) scopes.push_back(std::make_unique<engine::ReadContext::Scope>(ctx, std::string(key)));
+    for (const char* key : path)
+        scopes.push_back(std::make_unique<engine::ReadContext::Scope>(ctx, std::string(key)));
     ctx.Fail("expected a value from " + Number(lo) + " to " + Number(hi) + ", got " + Number(value));
 }
 

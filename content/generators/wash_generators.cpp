@@ -96,19 +96,9 @@ using contentgen::loading::CheckChoice;
 using contentgen::loading::CheckRange;
 using contentgen::loading::ReadParams;
 
-// Counts are capped so that a slip of the keyboard cannot ask for millions of triangles.
-constexpr int kMaxSegments = 512;
-constexpr int kMaxTexture = 4096;
-
 std::shared_ptr<engine::Mesh> LoadWashableHorse(const engine::Json& doc, engine::ReadContext& ctx) {
     const auto p = ReadParams<contentgen::WashableHorseParams>(doc, ctx);
     CheckChoice(ctx, "part", p.part, contentgen::IsWashableHorsePart(p.part), "body, head, ear");
-    CheckRange(ctx, "segments", p.segments, 6, kMaxSegments);
-    CheckRange(ctx, "rings", p.rings, 4, kMaxSegments);
-    CheckRange(ctx, "length", p.length, 0, 100);
-    CheckRange(ctx, "width", p.width, 0.01, 100);
-    CheckRange(ctx, "height", p.height, 0.01, 100);
-    CheckRange(ctx, "flankBottom", p.flankBottom, -90, 90);
     CheckRange(ctx, "flankTop", p.flankTop, static_cast<double>(p.flankBottom) + 1.0, 90);
     auto mesh = contentgen::GenerateWashableHorsePart(p);
     mesh->name = AssetName(doc, ctx);
@@ -117,11 +107,6 @@ std::shared_ptr<engine::Mesh> LoadWashableHorse(const engine::Json& doc, engine:
 
 std::shared_ptr<engine::Mesh> LoadSponge(const engine::Json& doc, engine::ReadContext& ctx) {
     const auto p = ReadParams<contentgen::SpongeMeshParams>(doc, ctx);
-    for (float v : {p.size.x, p.size.y, p.size.z}) CheckRange(ctx, "size", v, 0.001, 100);
-    CheckRange(ctx, "roundness", p.roundness, 0, 1);
-    CheckRange(ctx, "resolution", p.resolution, 2, 64);
-    CheckRange(ctx, "pores", p.pores, 0, 1);
-    CheckRange(ctx, "scourer", p.scourer, 0, 0.5);
     auto mesh = contentgen::GenerateSpongeMesh(p);
     mesh->name = AssetName(doc, ctx);
     return mesh;
@@ -130,9 +115,6 @@ std::shared_ptr<engine::Mesh> LoadSponge(const engine::Json& doc, engine::ReadCo
 std::shared_ptr<engine::Mesh> LoadTube(const engine::Json& doc, engine::ReadContext& ctx) {
     const auto p = ReadParams<contentgen::TubeMeshParams>(doc, ctx);
     CheckChoice(ctx, "part", p.part, contentgen::IsTubePart(p.part), "nozzle, reel");
-    CheckRange(ctx, "length", p.length, 0.01, 100);
-    CheckRange(ctx, "radius", p.radius, 0.001, 10);
-    CheckRange(ctx, "segments", p.segments, 6, kMaxSegments);
     auto mesh = contentgen::GenerateTubeMesh(p);
     mesh->name = AssetName(doc, ctx);
     return mesh;
@@ -140,13 +122,7 @@ std::shared_ptr<engine::Mesh> LoadTube(const engine::Json& doc, engine::ReadCont
 
 std::shared_ptr<engine::Texture2D> LoadCoatTexture(const engine::Json& doc, engine::ReadContext& ctx) {
     const auto p = ReadParams<contentgen::CoatTextureParams>(doc, ctx);
-    CheckRange(ctx, "width", p.width, 1, kMaxTexture);
-    CheckRange(ctx, "height", p.height, 1, kMaxTexture);
     CheckChoice(ctx, "pattern", p.pattern, contentgen::IsCoatPattern(p.pattern), "solid, dapple, pinto");
-    CheckRange(ctx, "patternScale", p.patternScale, 0.1, 1024);
-    CheckRange(ctx, "patternAmount", p.patternAmount, 0, 1);
-    CheckRange(ctx, "hair", p.hair, 0, 1);
-    CheckRange(ctx, "mud", p.mud, 0, 1);
     auto tex = contentgen::GenerateCoatTexture(p);
     tex->name = AssetName(doc, ctx);
     return tex;
@@ -154,14 +130,6 @@ std::shared_ptr<engine::Texture2D> LoadCoatTexture(const engine::Json& doc, engi
 
 std::shared_ptr<engine::Texture2D> LoadCoatMask(const engine::Json& doc, engine::ReadContext& ctx) {
     const auto p = ReadParams<contentgen::CoatMaskParams>(doc, ctx);
-    CheckRange(ctx, "width", p.width, 1, kMaxTexture);
-    CheckRange(ctx, "height", p.height, 1, kMaxTexture);
-    CheckRange(ctx, "minDirt", p.minDirt, 0, 1);
-    CheckRange(ctx, "maxDirt", p.maxDirt, 0, 1);
-    CheckRange(ctx, "lowDirt", p.lowDirt, 0, 1);
-    CheckRange(ctx, "noiseScale", p.noiseScale, 0.1, 1024);
-    CheckRange(ctx, "margin", p.margin, 0, 0.5);
-    CheckRange(ctx, "edgeDirt", p.edgeDirt, 0, 1);
     auto tex = contentgen::GenerateCoatMask(p);
     tex->name = AssetName(doc, ctx);
     return tex;

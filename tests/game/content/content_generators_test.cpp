@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "content/generators/hoof_shape.h"
+#include "content/generators/loader_helpers.h"
+#include "content/generators/param_ranges.h"
 #include "content_fixture.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
@@ -317,6 +319,40 @@ TEST_F(Generators, BadParametersFailAtTheirPlace) {
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
         EXPECT_NE(error.find(id + ".json"), std::string::npos) << "names the file: " << error;
     }
+}
+
+// Every range in the table is enforced at its member, just below its lowest and just above its
+// highest value, for the generator it names.
+TEST_F(Generators, EveryTabledRangeFailsOutsideItself) {
+    const std::string textures = " DustMask Brush Icon SolarCells CoatTexture CoatMask ";
+    int n = 0;
+    for (const contentgen::ParamRange& range : contentgen::ParamRanges()) {
+        for (const double value : {range.lo - 1, range.hi + 1}) {
+            // The member as JSON: a number, or an array of that number; nested under its path.
+            std::string member = contentgen::loading::Number(value);
+            if (range.components > 0) {
+                std::string array = "[" + member;
+                for (int i = 1; i < range.components; ++i) array += ", " + member;
+                member = array + "]";
+            }
+            std::string path = range.path, json = member, pointer = "/" + path;
+            for (std::size_t slash; (slash = path.rfind('/')) != std::string::npos; path.resize(slash))
+                json = "{\"" + path.substr(slash + 1) + "\": " + json + "}";
+            json = R"({"type": ")" + std::string(range.type) + R"(", ")" + path + "\": " + json + "}";
+            if (range.components > 0) pointer += "/0";
+            SCOPED_TRACE(json);
+
+            const std::string id = "range/" + std::to_string(n++);
+            Write(id, json);
+            const bool texture = textures.find(" " + std::string(range.type) + " ") != std::string::npos;
+            const std::string error = texture ? LoadError<Texture2D>(id) : LoadError<Mesh>(id);
+            const std::string expected = pointer + ": expected a value from " + contentgen::loading::Number(range.lo) +
+                                         " to " + contentgen::loading::Number(range.hi) + ", got " +
+                                         contentgen::loading::Number(value);
+            EXPECT_NE(error.find(expected), std::string::npos) << error;
+        }
+    }
+    EXPECT_GT(n, 150) << "the table lists the generators' ranges";
 }
 
 }  // namespace
