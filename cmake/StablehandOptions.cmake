@@ -52,3 +52,21 @@ function(stablehand_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "STABLEHAND_CONTENT=${PROJECT_SOURCE_DIR}/content")
 endfunction()
+
+# Adds every folder directly under `parent` as a subdirectory. A folder there without its own
+# CMakeLists.txt is a configure error rather than silently left out, so a module or test folder
+# whose list was lost (or never written) cannot disappear from the build unnoticed. New folders
+# make the build configure again.
+function(stablehand_add_subfolders parent)
+  file(GLOB entries LIST_DIRECTORIES true CONFIGURE_DEPENDS ${parent}/*)
+  foreach(entry ${entries})
+    if(NOT IS_DIRECTORY ${entry})
+      continue()
+    endif()
+    if(NOT EXISTS ${entry}/CMakeLists.txt)
+      file(RELATIVE_PATH shown ${PROJECT_SOURCE_DIR} ${entry})
+      message(FATAL_ERROR "${shown}/ has no CMakeLists.txt: add one, or move the folder elsewhere")
+    endif()
+    add_subdirectory(${entry})
+  endforeach()
+endfunction()
