@@ -4,9 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
-
+#include "engine/core/file.h"
 #include "host/drag_object.h"
 
 namespace app {
@@ -283,15 +281,16 @@ ScriptParseResult ParseScript(std::string_view text, const std::string& file) {
 }
 
 ScriptParseResult LoadScript(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text, why;
+    const engine::ReadFileResult read = engine::ReadFile(path, text, why);
+    if (read != engine::ReadFileResult::Read) {
+        // A folder or a FIFO given as the script is bad input too, never a script of no commands.
         ScriptParseResult r;
         r.error = "cannot read the script '" + path + "'";
+        if (read == engine::ReadFileResult::Refused) r.error += ": " + why;
         return r;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseScript(text.str(), path);
+    return ParseScript(text, path);
 }
 
 }  // namespace app

@@ -1,6 +1,9 @@
 // The automation script: what the parser accepts and refuses, and what the runner feeds and checks.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -162,9 +165,24 @@ TEST(ScriptParse, MalformedLinesNameTheLineAndTheReason) {
     }
 }
 
-TEST(ScriptParse, AMissingFileIsAnError) {
-    auto r = app::LoadScript("/nonexistent/dir/script.txt");
-    EXPECT_EQ(r.error, "cannot read the script '/nonexistent/dir/script.txt'");
+TEST(ScriptParse, AnythingButAReadableFileIsAnError) {
+    // A folder or a FIFO would otherwise read as a script of no commands (or wait for a writer).
+    const std::string dir = std::filesystem::temp_directory_path() / ("stablehand-script-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir + "/folder.txt");
+    ASSERT_EQ(mkfifo((dir + "/fifo.txt").c_str(), 0600), 0);
+    const struct {
+        std::string path, error;
+    } cases[] = {
+        {"/nonexistent/dir/script.txt", "cannot read the script '/nonexistent/dir/script.txt'"},
+        {dir + "/folder.txt", "cannot read the script '" + dir + "/folder.txt': it is a folder"},
+        {dir + "/fifo.txt", "cannot read the script '" + dir + "/fifo.txt': it is not a regular file"},
+    };
+    for (const auto& c : cases) {
+        auto r = app::LoadScript(c.path);
+        EXPECT_EQ(r.error, c.error);
+        EXPECT_TRUE(r.script.commands.empty());
+    }
+    std::filesystem::remove_all(dir);
 }
 
 // --- runner -------------------------------------------------------------------------------------

@@ -1,9 +1,10 @@
 // The asset database: ids to files, loaders by type name, the shared cache, cycle detection.
 #include "engine/assets/asset_database.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 
 #include "assets/template_impl.h"
 #include "assets/type_name.h"
@@ -36,9 +37,11 @@ bool EndsWith(std::string_view s, std::string_view suffix) {
     return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
 }
 
+// Something is at `path` (a folder or a FIFO too: the reader then says what is wrong with it).
+// Never opened here, so a FIFO cannot block the lookup.
 bool FileExists(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return static_cast<bool>(in);
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0;
 }
 
 /// An id is a relative path of non-empty segments, without "." or ".." segments or backslashes.

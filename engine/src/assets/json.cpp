@@ -2,12 +2,11 @@
 #include "engine/assets/json.h"
 
 #include <algorithm>
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "engine/assets/content_error.h"
+#include "engine/core/file.h"
 
 namespace engine {
 
@@ -73,6 +72,46 @@ Ordered ToLibrary(const Json& j) {
         }
     }
     return nullptr;
+}
+
+// Where the text's arrays and objects first nest deeper than kMaxJsonDepth: the byte offset of
+// the bracket that goes too deep, or npos. Strings are skipped, escapes included; a text that is
+// not JSON is left for the parser to report.
+std::size_t TooDeepAt(std::string_view text) {
+    int depth = 0;
+    bool inString = false, escaped = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxJsonDepth) return i;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return std::string_view::npos;
+}
+
+// 1-based line and column of byte `at`.
+void LineColumn(std::string_view text, std::size_t at, int& line, int& column) {
+    line = 1;
+    column = 1;
+    for (std::size_t i = 0; i < at && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
 }
 
 // The library's message without its "[json.exception...] parse error at line L, column C: " prefix.
@@ -187,6 +226,15 @@ bool Json::operator==(const Json& o) const {
 }
 
 Json ParseJson(std::string_view text, const std::string& file) {
+    // Every step after parsing (conversion, copies, comparison, destruction, the loaders' walks)
+    // goes down the tree one call per level, so the depth is bounded before any of them runs.
+    if (const std::size_t deep = TooDeepAt(text); deep != std::string_view::npos) {
+        int line = 1, column = 1;
+        LineColumn(text, deep, line, column);
+        throw ContentError(
+            file, line, column,
+            "arrays and objects nest deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+    }
     try {
         return FromLibrary(Ordered::parse(text.begin(), text.end()));
     } catch (const nlohmann::json::parse_error& e) {
@@ -198,14 +246,7 @@ Json ParseJson(std::string_view text, const std::string& file) {
                (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r'))
             --at;
         int line = 1, column = 1;
-        for (std::size_t i = 0; i < at && i < text.size(); ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                column = 1;
-            } else {
-                ++column;
-            }
-        }
+        LineColumn(text, at, line, column);
         throw ContentError(file, line, column, "syntax error: " + ShortMessage(e.what()));
     } catch (const nlohmann::json::exception& e) {
         throw ContentError(file, "", "cannot read JSON: " + ShortMessage(e.what()));
@@ -213,11 +254,9 @@ Json ParseJson(std::string_view text, const std::string& file) {
 }
 
 Json ReadJsonFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw ContentError(path, "", "cannot open the file");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseJson(text.str(), path);
+    std::string text, error;
+    if (ReadFile(path, text, error) != ReadFileResult::Read) throw ContentError(path, "", error);
+    return ParseJson(text, path);
 }
 
 }  // namespace engine

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/file.h"
+
 namespace engine {
 namespace {
 
@@ -168,26 +170,16 @@ std::shared_ptr<AudioClip> DecodeWav(const std::uint8_t* data, std::size_t size,
 }
 
 std::shared_ptr<AudioClip> LoadWav(const std::string& path, std::string* error) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        SetError(error, "cannot open '" + path + "'");
-        return nullptr;
-    }
-    std::vector<std::uint8_t> bytes;
-    std::uint8_t buffer[65536];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
-    const bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed) {
-        SetError(error, "cannot read '" + path + "'");
+    std::string bytes, reason;
+    if (ReadFile(path, bytes, reason) != ReadFileResult::Read) {
+        SetError(error, "'" + path + "': " + reason);
         return nullptr;
     }
     std::string name = path;
     if (auto slash = name.find_last_of("/\\"); slash != std::string::npos) name.erase(0, slash + 1);
     if (auto dot = name.find_last_of('.'); dot != std::string::npos && dot > 0) name.erase(dot);
     std::string why;
-    auto clip = DecodeWav(bytes.data(), bytes.size(), std::move(name), &why);
+    auto clip = DecodeWav(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), std::move(name), &why);
     if (!clip) SetError(error, "'" + path + "': " + why);
     return clip;
 }

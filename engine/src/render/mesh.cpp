@@ -49,6 +49,13 @@ std::string Mesh::Validate() const {
         if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
             return "position " + std::to_string(i) + " is not finite";
     }
+    for (std::size_t i = 0; i < normals.size(); ++i) {
+        const Vector3& v = normals[i];
+        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z))
+            return "normal " + std::to_string(i) + " is not finite";
+    }
+    for (std::size_t i = 0; i < uvs.size(); ++i)
+        if (!std::isfinite(uvs[i].x) || !std::isfinite(uvs[i].y)) return "uv " + std::to_string(i) + " is not finite";
     return "";
 }
 

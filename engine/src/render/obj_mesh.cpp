@@ -4,12 +4,13 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
+#include <limits>
 #include <map>
-#include <sstream>
 #include <tuple>
 #include <vector>
+
+#include "engine/core/file.h"
 
 namespace engine {
 namespace {
@@ -37,6 +38,9 @@ float Number(const std::string& token) {
     const double v = std::strtod(token.c_str(), &end);
     if (end == token.c_str() || *end != '\0' || errno == ERANGE || !std::isfinite(v))
         throw ObjError{"expected a number, got \"" + token + "\""};
+    // Checked as the float it becomes: 1e39 is a finite double but an infinite float.
+    if (std::fabs(v) > static_cast<double>(std::numeric_limits<float>::max()))
+        throw ObjError{"the number " + token + " is beyond the range of a float"};
     return static_cast<float>(v);
 }
 
@@ -152,18 +156,22 @@ std::shared_ptr<Mesh> ParseObj(std::string_view text, std::string name, std::str
     mesh->indices = std::move(indices);
     if (!allNormals) mesh->RecalculateNormals();
     mesh->RecalculateBounds();
+    // Numbers in range can still overflow on the way (a normal of 3e38 3e38 3e38 has an infinite
+    // length), so the finished mesh is checked as any other mesh is before it is used.
+    if (std::string why = mesh->Validate(); !why.empty()) {
+        if (error) *error = why;
+        return nullptr;
+    }
     return mesh;
 }
 
 std::shared_ptr<Mesh> LoadObj(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = "cannot open the file";
+    std::string text, why;
+    if (ReadFile(path, text, why) != ReadFileResult::Read) {
+        if (error) *error = why;
         return nullptr;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseObj(text.str(), BaseName(path), error);
+    return ParseObj(text, BaseName(path), error);
 }
 
 }  // namespace engine

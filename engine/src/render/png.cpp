@@ -4,10 +4,11 @@
 #include "engine/render/png.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <limits>
+#include <string>
 #include <vector>
+
+#include "engine/core/file.h"
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -29,12 +30,42 @@ std::string BaseName(const std::string& path) {
     return name;
 }
 
+std::uint32_t Get32Be(const std::uint8_t* p) {
+    return (static_cast<std::uint32_t>(p[0]) << 24) | (static_cast<std::uint32_t>(p[1]) << 16) |
+           (static_cast<std::uint32_t>(p[2]) << 8) | static_cast<std::uint32_t>(p[3]);
+}
+
+// What the chunk walk finds wrong before the decoder sees the bytes, or "". An IDAT chunk of no
+// bytes before any image data is refused: the decoder would copy zero bytes out of its still
+// absent buffer. The rest (CRCs, the order of chunks, the image data itself) is the decoder's.
+std::string ChunkProblem(const std::uint8_t* data, std::size_t size) {
+    static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (size < sizeof kSignature || !std::equal(kSignature, kSignature + 8, data))
+        return "";  // the decoder says why
+    bool imageData = false;
+    std::size_t at = sizeof kSignature;
+    while (size - at >= 12) {
+        const std::uint32_t length = Get32Be(data + at);
+        const bool idat =
+            std::equal(data + at + 4, data + at + 8, reinterpret_cast<const std::uint8_t*>("IDAT"));
+        if (idat && length == 0 && !imageData) return "an empty IDAT chunk before any image data";
+        if (idat && length > 0) imageData = true;
+        if (length > size - at - 12) break;  // cut short: the decoder reports it
+        at += 12 + static_cast<std::size_t>(length);
+    }
+    return "";
+}
+
 }  // namespace
 
 std::shared_ptr<Texture2D> DecodePng(const std::uint8_t* data, std::size_t size, std::string name,
                                      std::string* error) {
     if (size > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
         if (error) *error = "file too large";
+        return nullptr;
+    }
+    if (std::string problem = ChunkProblem(data, size); !problem.empty()) {
+        if (error) *error = "not a PNG image this reader understands (" + problem + ")";
         return nullptr;
     }
     int w = 0, h = 0, channels = 0;
@@ -68,14 +99,13 @@ std::shared_ptr<Texture2D> DecodePng(const std::uint8_t* data, std::size_t size,
 }
 
 std::shared_ptr<Texture2D> LoadPng(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = "cannot open the file";
+    std::string bytes, why;
+    if (ReadFile(path, bytes, why) != ReadFileResult::Read) {
+        if (error) *error = why;
         return nullptr;
     }
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                          std::istreambuf_iterator<char>());
-    return DecodePng(bytes.data(), bytes.size(), BaseName(path), error);
+    return DecodePng(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), BaseName(path),
+                     error);
 }
 
 }  // namespace engine

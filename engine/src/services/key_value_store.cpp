@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "engine/core/file.h"
 #include "engine/core/log.h"
 #include "engine/services/data_directory.h"
 
@@ -29,35 +30,18 @@ constexpr const char* kCorruptInfix = ".corrupt-";
 
 std::string ErrnoText(int err) { return std::strerror(err); }
 
-// Reads the whole file. 1: read; 0: absent; -1: exists but cannot be read (`error` set).
+// Reads the whole file. 1: read; 0: absent; -1: exists but cannot be read (`error` set). A FIFO or
+// a device in the file's place is refused without blocking on it.
 int ReadWholeFile(const std::string& path, std::string& out, std::string& error) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) return 0;
-        error = ErrnoText(errno);
-        return -1;
+    switch (ReadFile(path, out, error)) {
+        case ReadFileResult::Read:
+            return 1;
+        case ReadFileResult::Missing:
+            return 0;
+        case ReadFileResult::Refused:
+            break;
     }
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        error = S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file";
-        close(fd);
-        return -1;
-    }
-    out.clear();
-    char buffer[4096];
-    for (;;) {
-        ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            error = ErrnoText(errno);
-            close(fd);
-            return -1;
-        }
-        if (n == 0) break;
-        out.append(buffer, static_cast<std::size_t>(n));
-    }
-    close(fd);
-    return 1;
+    return -1;
 }
 
 bool WriteAll(int fd, const std::string& text) {
@@ -166,6 +150,15 @@ std::string Shorten(std::string text, std::size_t max) {
     return text;
 }
 
+// A dropped value for the warning: scalars as written (shortened), arrays and objects only by
+// kind and size, since printing them would walk their nesting, which a damaged file may take
+// arbitrarily deep.
+std::string Describe(const Json& v) {
+    if (v.is_array()) return "an array of " + std::to_string(v.size());
+    if (v.is_object()) return "an object of " + std::to_string(v.size());
+    return Shorten(v.dump(-1, ' ', false, Json::error_handler_t::replace), 40);
+}
+
 }  // namespace
 
 std::string KeyValueStore::FilePath() const {
@@ -220,8 +213,7 @@ void KeyValueStore::Load() {
             values_[it.key()] = value;
         } else {
             if (!dropped.empty()) dropped += ", ";
-            dropped += "\"" + it.key() + "\": " +
-                       Shorten(it.value().dump(-1, ' ', false, Json::error_handler_t::replace), 40);
+            dropped += "\"" + it.key() + "\": " + Describe(it.value());
         }
     }
     if (dropped.empty()) return;

@@ -1,6 +1,9 @@
 // The database: ids to files, sharing, type checks, remembered failures, cycles, and the
 // loaders other modules plug in.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include <fstream>
 #include <sstream>
@@ -90,6 +93,9 @@ TEST_F(DatabaseTest, MissingOrMalformedFilesGiveOneLineErrors) {
     Write("data/syntax.json", "{\"type\": \"Settings\",\n  \"count\": 3\n  \"ratio\": 1}");
     Write("data/notobject.json", "[1, 2]");
     Write("data/notype.json", "{\"count\": 1}");
+    Write("data/deep.json", "{\"type\": \"Settings\", \"next\": " + std::string(100000, '[') + std::string(100000, ']') + "}");
+    std::filesystem::create_directories(Root() + "/data/folder.json");
+    ASSERT_EQ(mkfifo((Root() + "/data/fifo.json").c_str(), 0600), 0);
     const struct {
         const char* id;
         std::string expected;
@@ -100,6 +106,9 @@ TEST_F(DatabaseTest, MissingOrMalformedFilesGiveOneLineErrors) {
          Root() + "/data/notobject.json: expected an asset object with a \"type\", got an array of 2"},
         {"data/notype",
          Root() + "/data/notype.json: missing \"type\" (the asset's class, such as \"Template\")"},
+        {"data/deep", Root() + "/data/deep.json:1:285: arrays and objects nest deeper than 256 levels"},
+        {"data/folder", Root() + "/data/folder.json: it is a folder"},
+        {"data/fifo", Root() + "/data/fifo.json: it is not a regular file"},
         {"/etc/passwd", Root() + "//etc/passwd: bad asset id"},
         {"data/../data/s", Root() + "/data/../data/s: bad asset id"},
     };

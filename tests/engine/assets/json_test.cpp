@@ -58,6 +58,38 @@ TEST(Json, SyntaxErrorNamesFileLineAndColumn) {
     }
 }
 
+TEST(Json, NestingIsBoundedBeforeAnythingWalksTheTree) {
+    const auto nested = [](int depth, const char* open, const char* close) {
+        std::string text;
+        for (int i = 0; i < depth; ++i) text += open;
+        for (int i = 0; i < depth; ++i) text += close;
+        return text;
+    };
+    // Brackets inside strings, escaped quotes included, are text, not nesting.
+    const std::string inString = "[\"\\\"" + std::string(1000, '[') + "\"]";
+    EXPECT_EQ(ParseJson(inString, "s.json")[0].AsString().size(), 1001u);
+    EXPECT_EQ(ParseJson(nested(kMaxJsonDepth, "[", "]"), "ok.json").Size(), 1u);
+    const struct {
+        std::string text;
+        int line, column;
+    } cases[] = {
+        {nested(kMaxJsonDepth + 1, "[", "]"), 1, kMaxJsonDepth + 1},
+        {nested(100000, "[", "]"), 1, kMaxJsonDepth + 1},
+        {"{\"a\":\n" + nested(100000, "{\"b\":", "}") + "}", 2, 5 * (kMaxJsonDepth - 1) + 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 20));
+        try {
+            ParseJson(c.text, "deep.json");
+            ADD_FAILURE() << "parsed";
+        } catch (const ContentError& e) {
+            EXPECT_EQ(e.Line(), c.line);
+            EXPECT_EQ(e.Column(), c.column);
+            EXPECT_NE(std::string(e.what()).find("nest deeper than 256 levels"), std::string::npos) << e.what();
+        }
+    }
+}
+
 TEST(Json, MissingFileIsAContentError) {
     try {
         ReadJsonFile("/nonexistent/dir/file.json");

@@ -1,15 +1,20 @@
 // The resource loaders on their own: meshes (generators, explicit arrays, OBJ files), textures
 // (generators, PNG files), sounds (synthesiser parameters, presets, WAV files).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "engine/audio/synth.h"
 #include "engine/audio/wav.h"
 #include "engine/render/mesh_primitives.h"
 #include "engine/render/obj_mesh.h"
+#include "engine/render/png.h"
 #include "engine/render/texture.h"
 #include "fixture.h"
 
@@ -17,6 +22,13 @@ namespace content_test {
 namespace {
 
 using ResourceTest = ContentTest;
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 // --- meshes ---
 
@@ -129,6 +141,11 @@ TEST_F(ResourceTest, ObjReaderReportsTheLineOfAProblem) {
         {"v 0 0 0\nv 1 0 0\nf 1 2\n", "line 3: a face needs at least 3 corners"},
         {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 0\n", "line 4: expected a position index, got \"0\""},
         {"v 0 0 0\n# nothing else\n", "no faces"},
+        // Finite as a double, infinite as the float it would become.
+        {"v 0 0 1e39\n", "line 1: the number 1e39 is beyond the range of a float"},
+        {"v 0 0 0\nvt 0.5 -1e39\n", "line 2: the number -1e39 is beyond the range of a float"},
+        // In range, but the computed normal overflows: the finished mesh is checked too.
+        {"v 0 0 0\nv 3e38 0 0\nv 0 3e38 0\nf 1 2 3\n", "normal 0 is not finite"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -251,6 +268,55 @@ TEST_F(ResourceTest, PngFileKeepsItsPixelsWithTheBottomRowFirst) {
     auto json = MustLoad<Texture2D>("textures/photo");
     ASSERT_TRUE(json);
     EXPECT_EQ(json->Width(), 1);
+}
+
+TEST_F(ResourceTest, PngWithAnEmptyImageChunkBeforeItsDataIsRefused) {
+    ASSERT_TRUE(WritePng(Prepare("textures/tiny.png"), 2, 2, std::vector<std::uint8_t>(16, 200)));
+    const std::string bytes = ReadAll(Root() + "/textures/tiny.png");
+    const std::string emptyIdat("\0\0\0\0IDAT\x35\xaf\x06\x1e", 12);
+    const std::size_t afterHeader = 8 + 25, iend = bytes.size() - 12;
+    const struct {
+        const char* name;
+        std::string png;
+        bool ok;
+    } cases[] = {
+        {"as written", bytes, true},
+        {"empty chunk first", bytes.substr(0, afterHeader) + emptyIdat + bytes.substr(afterHeader), false},
+        {"empty chunk after the data", bytes.substr(0, iend) + emptyIdat + bytes.substr(iend), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        auto tex = DecodePng(reinterpret_cast<const std::uint8_t*>(c.png.data()), c.png.size(), "tiny", &error);
+        EXPECT_EQ(tex != nullptr, c.ok) << error;
+        if (!c.ok) {
+            EXPECT_EQ(error, "not a PNG image this reader understands (an empty IDAT chunk before any image data)");
+        }
+        if (tex) {
+            EXPECT_EQ(tex->GetPixel32(1, 1), (Color32{200, 200, 200, 200}));
+        }
+    }
+}
+
+TEST_F(ResourceTest, FileLoadersRefuseAFolderOrAFifoInAFilesPlace) {
+    const struct {
+        const char* id;
+        const char* file;
+    } cases[] = {{"meshes/m", "meshes/m.obj"}, {"textures/t", "textures/t.png"}, {"sounds/s", "sounds/s.wav"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = Root() + "/" + c.file;
+        std::filesystem::create_directories(path);
+        auto folder = db().LoadAny(c.id);
+        ASSERT_FALSE(folder.Ok());
+        EXPECT_NE(folder.ErrorText().find("it is a folder"), std::string::npos) << folder.ErrorText();
+        std::filesystem::remove(path);
+        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+        db().ClearCache();
+        auto fifo = db().LoadAny(c.id);
+        ASSERT_FALSE(fifo.Ok());
+        EXPECT_NE(fifo.ErrorText().find("it is not a regular file"), std::string::npos) << fifo.ErrorText();
+    }
 }
 
 // --- sounds ---

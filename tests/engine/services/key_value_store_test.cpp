@@ -158,7 +158,7 @@ TEST(KeyValueStore, UnusableFolderKeepsValuesInMemoryAndLogsOnce) {
 TEST(KeyValueStore, DamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
     const struct {
         const char* name;
-        std::string content;  // written as prefs.json; "<folder>" makes prefs.json a folder
+        std::string content;  // written as prefs.json; "<folder>" and "<fifo>" put those there instead
         const char* reason;   // part of the log line
     } cases[] = {
         {"truncated object", "{\"CurrentLevelCount\": 2, \"LastLev", "not valid JSON"},
@@ -169,15 +169,19 @@ TEST(KeyValueStore, DamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
         {"number", "42", "not an object"},
         {"string", "\"hello\"", "not an object"},
         {"null", "null", "not an object"},
-        {"a folder in the way", "<folder>", "cannot be read"},
+        {"a folder in the way", "<folder>", "cannot be read (it is a folder)"},
+        // Read without waiting for a writer that never comes.
+        {"a FIFO in the way", "<fifo>", "cannot be read (it is not a regular file)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         const std::string file = dir / "prefs.json";
-        const bool folder = c.content == "<folder>";
+        const bool folder = c.content == "<folder>", fifo = c.content == "<fifo>";
         if (folder)
             std::filesystem::create_directory(file);
+        else if (fifo)
+            ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
         else
             WriteFile(file, c.content);
 
@@ -195,6 +199,8 @@ TEST(KeyValueStore, DamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
         EXPECT_FALSE(Exists(file));
         if (folder)
             EXPECT_TRUE(std::filesystem::is_directory(dir / "prefs.json.corrupt-1"));
+        else if (fifo)
+            EXPECT_TRUE(std::filesystem::is_fifo(dir / "prefs.json.corrupt-1"));
         else
             EXPECT_EQ(ReadFile(dir / "prefs.json.corrupt-1"), c.content);
 
@@ -291,6 +297,23 @@ TEST(KeyValueStore, ACopyOfDroppedValuesTakesTheNextFreeName) {
     EXPECT_EQ(ReadFile(dir / "prefs.json.corrupt-1"), "{broken");
     EXPECT_EQ(ReadFile(dir / "prefs.json.corrupt-2"), R"({"CurrentLevelCount": 4.0000001, "LastLevelIndex": 2})");
     EXPECT_EQ(FileEntries(dir / "prefs.json"), (Entries{{"LastLevelIndex", 2}}));
+}
+
+TEST(KeyValueStore, ADeeplyNestedValueIsDroppedWithoutBeingWalked) {
+    // 100,000 levels: the warning names it by kind and size instead of printing it, and the
+    // integers beside it are kept.
+    const int depth = 100000;
+    const std::string deep = std::string(depth, '[') + "7" + std::string(depth, ']');
+    TempDir dir;
+    WriteFile(dir / "prefs.json", "{\"CurrentLevelCount\": 4, \"deep\": " + deep + ", \"odd\": {\"x\": " + deep + "}}");
+    LogCapture log;
+    KeyValueStore store(dir.path());
+    EXPECT_EQ(StoreEntries(store), (Entries{{"CurrentLevelCount", 4}}));
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines()[0].text.find("\"deep\": an array of 1, \"odd\": an object of 1"), std::string::npos)
+        << log.Lines()[0].text.substr(0, 300);
+    store.SetInt("CurrentLevelCount", 5);
+    EXPECT_EQ(FileEntries(dir / "prefs.json"), (Entries{{"CurrentLevelCount", 5}}));
 }
 
 TEST(Prefs, FacadeUsesTheWorldsDataDirectory) {

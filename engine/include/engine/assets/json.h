@@ -76,9 +76,14 @@ private:
     std::vector<std::string> keys_;
 };
 
-/// Parses JSON text; a syntax error throws a ContentError naming `file`, the line and the column.
+/// How deep arrays and objects may nest in a content file (far more than any content needs).
+inline constexpr int kMaxJsonDepth = 256;
+
+/// Parses JSON text; a syntax error, or arrays and objects nested deeper than kMaxJsonDepth,
+/// throws a ContentError naming `file`, the line and the column.
 Json ParseJson(std::string_view text, const std::string& file);
-/// Reads and parses a file; a missing file or a syntax error throws a ContentError.
+/// Reads and parses a file; a missing file, one that is not a regular file (a folder, a FIFO) or
+/// a syntax error throws a ContentError.
 Json ReadJsonFile(const std::string& path);
 
 }  // namespace engine

@@ -33,7 +33,8 @@ public:
     void RecalculateBounds();
     /// Area-weighted smooth normals from the triangles.
     void RecalculateNormals();
-    /// Checks that every index is in range and per-vertex arrays match; returns an error or "".
+    /// Checks that every index is in range, per-vertex arrays match and positions, normals and uvs
+    /// are finite; returns an error or "".
     std::string Validate() const;
     /// Changes whenever the data is declared changed (MarkChanged), so caches can rebuild.
     std::uint64_t Version() const { return version_; }
