@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <nlohmann/json.hpp>
 #include <string>
@@ -142,6 +143,86 @@ TEST(FileAnalytics, UnwritableFolderLogsOnceAndLosesTheEvents) {
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_EQ(log.Lines()[0].level, LogLevel::Error);
     EXPECT_EQ(ReadFile(root / "file"), "x");
+}
+
+TEST(FileAnalytics, SomethingElseInTheLogsPlaceLosesTheEventsWithoutWaiting) {
+    // A FIFO would block both the start-up read and the append until a peer opened it.
+    for (const char* kind : {"folder", "fifo"}) {
+        SCOPED_TRACE(kind);
+        TempDir dir;
+        const std::string file = dir / "analytics.jsonl";
+        if (std::string(kind) == "folder")
+            std::filesystem::create_directory(file);
+        else
+            ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+        LogCapture log;
+        FileAnalytics analytics(dir.path());
+        analytics.Initialize();
+        analytics.ProgressionStart("1");
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_EQ(log.Lines()[0].level, LogLevel::Error);
+        EXPECT_NE(log.Lines()[0].text.find(std::string(kind) == "folder" ? "it is a folder" : "not a regular file"),
+                  std::string::npos)
+            << log.Lines()[0].text;
+        EXPECT_EQ(analytics.Session(), 1);
+    }
+}
+
+TEST(FileAnalytics, TheLogIsRotatedAtItsLimitAndSessionsCountOn) {
+    TempDir dir;
+    const std::string file = dir / "analytics.jsonl", previous = dir / "analytics.jsonl.1";
+    LogCapture log;
+    const std::uint64_t limit = 600;  // about seven lines
+    int lines = 0;
+    for (int run = 1; run <= 6; ++run) {
+        FileAnalytics analytics(dir.path(), SteppingClock(run * 100, 1));
+        analytics.SetMaxBytes(limit);
+        analytics.Initialize();
+        for (int level = 0; level < 3; ++level) analytics.ProgressionStart(std::to_string(level));
+        lines += 4;
+        EXPECT_EQ(analytics.Session(), run);
+        EXPECT_LE(ReadFile(file).size(), limit);
+    }
+    // Rotated more than once, each time keeping only the one before; every kept line is whole.
+    ASSERT_TRUE(Exists(previous));
+    const std::vector<Json> kept = Lines(previous), current = Lines(file);
+    EXPECT_LT(kept.size() + current.size(), static_cast<std::size_t>(lines));
+    ASSERT_FALSE(current.empty());
+    for (const Json& line : kept) EXPECT_TRUE(line.is_object());
+    for (const Json& line : current) EXPECT_TRUE(line.is_object());
+    EXPECT_EQ(current.back()["session"], 6);
+    EXPECT_EQ(current.back()["label"], "2");
+    EXPECT_TRUE(log.Lines().empty());
+
+    // Right after a rotation the log is empty: the previous one holds the number to go on from.
+    WriteFile(file, "");
+    FileAnalytics next(dir.path());
+    next.Initialize();
+    EXPECT_EQ(next.Session(), 7);
+}
+
+TEST(FileAnalytics, AHugeLogIsReadOnlyAtItsEndAndRotatedAtTheFirstEvent) {
+    // Sessions only grow down a log, so its end is enough to go on from: the 999s in front of
+    // the last tail's worth of 41s are never read.
+    TempDir dir;
+    const std::string file = dir / "analytics.jsonl";
+    const auto line = [](int session) {
+        return "{\"event\":\"initialize\",\"time\":\"1970-01-01T00:00:00.000Z\",\"session\":" +
+               std::to_string(session) + "}\n";
+    };
+    std::string text;
+    while (text.size() < 3 * FileAnalytics::kDefaultMaxBytes) text += line(999);
+    for (std::size_t end = 0; end <= FileAnalytics::kTailBytes; end += line(41).size()) text += line(41);
+    WriteFile(file, text);
+    LogCapture log;
+    FileAnalytics analytics(dir.path(), SteppingClock(0, 1));
+    analytics.Initialize();
+    EXPECT_EQ(analytics.Session(), 42);
+    EXPECT_EQ(ReadFile(dir / "analytics.jsonl.1"), text);
+    const std::vector<Json> lines = Lines(file);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["session"], 42);
+    EXPECT_TRUE(log.Lines().empty());
 }
 
 TEST(Analytics, FacadeWritesIntoTheWorldsDataDirectory) {

@@ -12,9 +12,18 @@
 // FileAnalytics policy: events that arrive before Initialize are still written (nothing is lost),
 // with one warning line in the log the first time; a second Initialize does nothing. A line torn
 // by a crash is left alone and the next line starts on a fresh line, so every complete line stays
-// parseable. A folder or file that cannot be written gives one error line; those events are lost.
+// parseable. A folder or file that cannot be written (a folder, a FIFO or a device in the log's
+// place included; none is ever waited on) gives one error line; those events are lost.
+//
+// The log is bounded: a line that would take it past MaxBytes (1 MiB unless set) first renames it
+// to `analytics.jsonl.1`, replacing the previous one, and starts a fresh file; so at most about
+// twice the limit is kept. At start-up only the last kTailBytes of the log (or of the previous one,
+// when the log is empty) are read to find the session number, so starting costs the same with any
+// log.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,6 +49,12 @@ public:
 class FileAnalytics final : public AnalyticsBackend {
 public:
     static constexpr const char* kFileName = "analytics.jsonl";
+    /// The previous log, kept at rotation.
+    static constexpr const char* kPreviousFileName = "analytics.jsonl.1";
+    /// The default size limit of the log, bytes.
+    static constexpr std::uint64_t kDefaultMaxBytes = 1u << 20;
+    /// How much of the log's end the session number is looked for in, bytes.
+    static constexpr std::size_t kTailBytes = 64u << 10;
     /// Wall-clock time in seconds since 1970-01-01 UTC.
     using Clock = std::function<double()>;
 
@@ -53,6 +68,10 @@ public:
 
     const std::string& Directory() const { return directory_; }
     std::string FilePath() const { return directory_ + "/" + kFileName; }
+    std::string PreviousFilePath() const { return directory_ + "/" + kPreviousFileName; }
+    /// The size the log may reach before it is rotated.
+    std::uint64_t MaxBytes() const { return maxBytes_; }
+    void SetMaxBytes(std::uint64_t bytes) { maxBytes_ = bytes; }
     bool Initialized() const { return initialized_; }
     /// This session's number in the file; 0 before the first event.
     int Session() const { return session_; }
@@ -72,6 +91,7 @@ private:
     bool warnedEarly_ = false;
     bool failed_ = false;
     int session_ = 0;
+    std::uint64_t maxBytes_ = kDefaultMaxBytes;
 };
 
 /// Records every call in order, repeated Initialize calls included.
