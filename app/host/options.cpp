@@ -42,6 +42,15 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             out = args[++i];
             return true;
         };
+        // A file or folder: an empty one would silently fall back to the default.
+        auto path = [&](std::string& out, const char* what) -> bool {
+            if (!value(out)) return false;
+            if (out.empty()) {
+                r.error = a + " expects " + what + ", got an empty one";
+                return false;
+            }
+            return true;
+        };
         std::string v;
         if (a == "--headless") {
             o.headless = true;
@@ -78,13 +87,13 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             }
             o.seed = static_cast<unsigned long long>(n);
         } else if (a == "--content") {
-            if (!value(o.contentDir)) return r;
+            if (!path(o.contentDir, "a folder")) return r;
         } else if (a == "--data-dir") {
-            if (!value(o.dataDir)) return r;
+            if (!path(o.dataDir, "a folder")) return r;
         } else if (a == "--scene") {
-            if (!value(o.scene)) return r;
+            if (!path(o.scene, "a scene")) return r;
         } else if (a == "--script") {
-            if (!value(o.script)) return r;
+            if (!path(o.script, "a FILE name")) return r;
         } else if (a == "--autoplay") {
             o.autoplay = true;
             // The count is optional: a following word that is not an option must be one.
@@ -98,7 +107,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
                 o.autoplayLevels = static_cast<int>(n);
             }
         } else if (a == "--log") {
-            if (!value(o.logFile)) return r;
+            if (!path(o.logFile, "a FILE name")) return r;
         } else if (a == "--screenshot") {
             if (!value(o.screenshot)) return r;
             if (o.screenshot.empty()) {
