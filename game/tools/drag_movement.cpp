@@ -34,8 +34,20 @@ void DragMovement::Set(const engine::Ray& ray, engine::LayerMask layerMask) {
     engine::Transform* transform = _transform.Get();
     engine::Camera* camera = GetCamera();
     if (!transform || !camera) return;
+    // The surface is looked for along the ray's line from the camera's side of the object, not
+    // from the object itself: surfaces are hit from their front only, so once the drag plane had
+    // been carried past the surface (by a hit on a farther part, the far rim, say, and the finger
+    // then moving back), a ray from the object started under the surface, missed every time and
+    // left the plane there for good. From in front, the surface under the object is found again
+    // and the plane comes back onto it.
+    const engine::Transform& view = camera->transform();
+    const float along = glm::dot(ray.direction, view.Forward());
+    const float depth = glm::dot(ray.origin - view.Position(), view.Forward()) - camera->NearClipPlane();
+    const float back = along > kSurfaceRayMinAlong && depth > 0.0f ? depth / along : 0.0f;
     engine::RaycastHit hit;
-    if (!engine::Physics::Raycast(ray, hit, engine::Physics::kInfinity, layerMask)) return;
+    if (!engine::Physics::Raycast(engine::Ray(ray.origin - ray.direction * back, ray.direction), hit,
+                                  engine::Physics::kInfinity, layerMask))
+        return;
     // Fixed at the first hit of the mover's life (a zero offset found then is taken again later).
     if (engine::math::ApproxEqual(_startOffset, engine::Vector3(0.0f))) _startOffset = hit.point - transform->Position();
     _zPosition = camera->WorldToScreenPoint(hit.point - _startOffset).z;

@@ -12,9 +12,12 @@
 //                         slide); the object closes clamp(Δt × speed, 0, 1) of the gap, then is
 //                         clamped in world x and y to the camera's view rectangle at its depth
 //                         and put back on that depth (a tilted camera would otherwise change it);
-//   Set(ray, layers)      surface following: the first hit in the mover's life fixes the offset
-//                         from the object to the surface; every hit moves the drag plane so that
-//                         the object keeps that offset. A miss changes nothing;
+//   Set(ray, layers)      surface following: the surface is the first hit along the ray's line
+//                         from the camera's near plane on (so an object carried under the surface
+//                         finds it again; a ray nearly across the view starts at the object); the
+//                         first hit in the mover's life fixes the offset from the object to the
+//                         surface; every hit moves the drag plane so that the object keeps that
+//                         offset. A miss changes nothing;
 //   SetOnPlane(point)     grab on the drag plane through a given point (for an object that must
 //                         end in a known place): the object first slides along its line of sight
 //                         onto that plane, keeping its place on the screen, then is grabbed.
@@ -33,6 +36,10 @@ class Camera;
 
 class DragMovement {
 public:
+    /// Below this cosine between a surface ray and the view direction the ray is cast from the
+    /// object itself (backing it up to the near plane would take it far off to the side).
+    static constexpr float kSurfaceRayMinAlong = 0.2f;
+
     /// Moves `transform` (held weakly); takes the main camera.
     explicit DragMovement(engine::Transform& transform);
 

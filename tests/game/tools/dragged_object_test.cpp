@@ -536,6 +536,35 @@ TEST(DragMovement, SurfaceFollowingKeepsTheOffsetFoundAtTheFirstHit) {
     EXPECT_NEAR(w.Pos().z, 11.0f, 1e-3f);
 }
 
+TEST(DragMovement, AnObjectCarriedPastTheSurfaceFindsItAgain) {
+    // A near surface (the sole) and a farther one beside it (the far rim). Over the far one the
+    // plane goes deeper; back over the near one the object is then behind it, where a ray from
+    // the object itself can only miss (surfaces are hit from the front), which kept the plane
+    // there for good: the spatula's soft lock behind the hoof.
+    DragWorld w(Vector3(0.0f), Vector3(0.0f), Vector3(0, 0, 8));
+    const auto quad = [&](const char* name, Vector3 at) {
+        GameObject* q = w.tw.scene().CreateGameObject(name);
+        q->SetLayer(8);
+        q->transform().SetPosition(at);
+        q->AddComponent<engine::MeshCollider>()->SetSharedMesh(engine::primitives::Quad(Vector2(4, 4)));
+    };
+    quad("near", Vector3(0, 0, 10));
+    quad("far", Vector3(5, 0, 14));
+    const engine::LayerMask mask = engine::LayerMask::FromLayer(8);
+    DragMovement& mover = w.tool->Mover();
+    const auto follow = [&](Vector3 at) {
+        w.tool->transform().SetPosition(at);
+        mover.Set(engine::Ray(at, Vector3(0, 0, 1)), mask);
+        return mover.ZPosition();
+    };
+    EXPECT_NEAR(follow(Vector3(0, 0, 8)), 8.0f, 1e-4f);
+    EXPECT_NEAR(follow(Vector3(5, 0, 8)), 12.0f, 1e-4f);
+    EXPECT_NEAR(follow(Vector3(0, 0, 12)), 8.0f, 1e-4f) << "back in front of the near surface";
+    ExpectNear(mover.StartOffset(), Vector3(0, 0, 2));
+    // Beside both surfaces nothing is hit and the plane stays.
+    EXPECT_NEAR(follow(Vector3(20, 0, 8)), 8.0f, 1e-4f);
+}
+
 TEST(DragMovement, AZeroSurfaceOffsetIsTakenAgainAtTheNextHit) {
     DragWorld w(Vector3(0.0f), Vector3(0.0f), Vector3(0, 0, 10));
     GameObject* surface = w.tw.scene().CreateGameObject("surface");
