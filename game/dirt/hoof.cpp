@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 #include "engine/physics/physics.h"
 #include "engine/platform/input.h"
 #include "engine/tween/kinds.h"
@@ -85,18 +86,29 @@ void Hoof::MudCleaning(Spatula* tool, const engine::Vector3& direction) {
         _modelCleaner->CleanAll();
         return;
     }
-    if (!tool || !tool->Dragged()) return;
+    if (!tool || !tool->Dragged()) {
+        mudWork_.Stop();
+        return;
+    }
     Spatula& spatula = *tool;
     const SpatulaSettings* settings = spatula.Settings().get();
     // Within 60 degrees of straight up (or a still pointer, exactly 1 away from up): the maximum.
     const bool upward = engine::math::Distance(engine::Vector3(0.0f, 1.0f, 0.0f), direction) <= 1.0f;
     const float force = settings ? (upward ? settings->MaxCleaningForce() : settings->MinCleaningForce()) : 0.0f;
-    if (!BoolExtension::Probability(force)) return;
-
+    const int shares = mudWork_.Begin(spatula.transform().Position(), engine::Time::DeltaTime());
     const engine::LayerMask layers = _textureCleaner->LayerMask();
-    const std::array<engine::Ray, 3> rays = spatula.Rays();
-    for (const engine::Ray& ray : rays) _modelCleaner->Clean(ray, layers);
-    ChanceParticle(kSpatulaParticleChance, spatula.Particle(), rays[0], layers, spatula.Speed() > kParticleSpeed);
+    bool cleaned = false;
+    for (int i = 1; i <= shares; ++i) {
+        if (!BoolExtension::Probability(force)) continue;
+        std::array<engine::Ray, 3> rays = spatula.Rays();
+        for (engine::Ray& ray : rays) {
+            ray.origin += mudWork_.Offset(i);
+            _modelCleaner->Clean(ray, layers);
+        }
+        ChanceParticle(kSpatulaParticleChance, spatula.Particle(), rays[0], layers, spatula.Speed() > kParticleSpeed);
+        cleaned = true;
+    }
+    if (!cleaned) return;
 
     if (ProgressBar* bar = Bar()) bar->Update(MudCleaned(), 100.0f);
     if (MudCleaned() >= MudFinishThreshold())
@@ -105,18 +117,27 @@ void Hoof::MudCleaning(Spatula* tool, const engine::Vector3& direction) {
 
 void Hoof::DustCleaning(Grinder* tool) {
     if (MudCleaned() < kMudThreshold) return;
-    if (!tool || !tool->Dragged()) return;
+    if (!tool || !tool->Dragged()) {
+        dustWork_.Stop();
+        return;
+    }
     Grinder& grinder = *tool;
     if (engine::Collider* collider = _collider.Get())
         if (!collider->gameObject().ActiveSelf()) collider->gameObject().SetActive(true);
     const GrinderSettings* settings = grinder.Settings().get();
-    if (!BoolExtension::Probability(settings ? settings->CleaningForce() : 0.0f)) return;
-
-    const engine::Ray ray = grinder.Ray();
-    _textureCleaner->Clean(ray);
+    const int shares = dustWork_.Begin(grinder.transform().Position(), engine::Time::DeltaTime());
+    bool cleaned = false;
+    for (int i = 1; i <= shares; ++i) {
+        if (!BoolExtension::Probability(settings ? settings->CleaningForce() : 0.0f)) continue;
+        engine::Ray ray = grinder.Ray();
+        ray.origin += dustWork_.Offset(i);
+        _textureCleaner->Clean(ray);
+        ChanceParticle(kGrinderParticleChance, grinder.Particle(), ray, _textureCleaner->LayerMask(),
+                       grinder.Speed() > kParticleSpeed);
+        cleaned = true;
+    }
+    if (!cleaned) return;
     if (ProgressBar* bar = Bar()) bar->Update(DustCleaned(), dustThreshold_);
-    ChanceParticle(kGrinderParticleChance, grinder.Particle(), ray, _textureCleaner->LayerMask(),
-                   grinder.Speed() > kParticleSpeed);
     if (DustCleaned() >= DustFinishThreshold())
         if (PanelPlay* play = PanelPlay::Default()) play->Next(skipDustAction_);
 }

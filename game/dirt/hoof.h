@@ -52,6 +52,7 @@
 #include "game/dirt/model_cleaner.h"
 #include "game/dirt/mud.h"
 #include "game/dirt/texture_cleaner.h"
+#include "game/dirt/work_frames.h"
 
 class Spatula;
 class Grinder;
@@ -150,6 +151,8 @@ private:
     engine::Action<> skipMudAction_;
     engine::Action<> skipDustAction_;
     bool warnedNoTextureCleaner_ = false;
+    // The spatula's and the grinder's shares of per-frame work (game/dirt/work_frames.h).
+    WorkFrames mudWork_, dustWork_;
 
     // The blow's end action, built once per shoe: it counts on the shoe it was built for.
     engine::Ref<Horseshoe> nailedShoe_;

@@ -4,6 +4,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 #include "engine/platform/input.h"
 #include "engine/tween/material_tweens.h"
 #include "game/framework/level_manager.h"
@@ -122,15 +123,19 @@ void Horse::InitializeModelCleaner(Sponge* sponge) {
 }
 
 void Horse::Lather(Sponge* sponge) {
-    if (!sponge || !sponge->CanDragged() || !sponge->Dragged()) return;
-    if (MudCleaned() > kMudThreshold) return;  // exactly 40 still scrubs
-    if (_foamTextureCleaner) {
-        if (engine::Camera* camera = TheCamera()) {
-            const engine::Vector3 screen = camera->WorldToScreenPoint(sponge->transform().Position());
-            _foamTextureCleaner->Clean(camera->ScreenPointToRay(screen));
-        }
+    if (!sponge || !sponge->CanDragged() || !sponge->Dragged()) {
+        latherWork_.Stop();
+        return;
     }
-    sponge->Lather(kLatherChance);
+    if (MudCleaned() > kMudThreshold) return;  // exactly 40 still scrubs
+    const engine::Vector3 now = sponge->transform().Position();
+    const int shares = latherWork_.Begin(now, engine::Time::DeltaTime());
+    engine::Camera* camera = _foamTextureCleaner ? TheCamera() : nullptr;
+    for (int i = 1; i <= shares; ++i) {
+        const engine::Vector3 at = now + latherWork_.Offset(i);
+        if (camera) _foamTextureCleaner->Clean(camera->ScreenPointToRay(camera->WorldToScreenPoint(at)));
+        sponge->Lather(kLatherChance, at);
+    }
     if (ProgressBar* bar = Bar()) bar->Update(MudCleaned(), kMudThreshold);
     if (MudCleaned() >= MudFinishThreshold())
         if (PanelPlay* play = PanelPlay::Default()) play->Next(skipMudAction_);

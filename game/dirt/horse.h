@@ -45,6 +45,7 @@
 #include "game/dirt/foam_bubbles.h"
 #include "game/dirt/model_cleaner.h"
 #include "game/dirt/texture_cleaner.h"
+#include "game/dirt/work_frames.h"
 
 class Sponge;
 class Tube;
@@ -58,7 +59,9 @@ public:
     static constexpr float kMudThreshold = 40.0f;
     /// The burst share that fills the bar while rinsing (and wins the stage).
     static constexpr float kFoamFull = 97.0f;
-    /// Chance (percent) per scrubbing frame that the sponge places a bubble.
+    /// Chance (percent) per scrubbing frame that the sponge places a bubble; a frame of scrubbing
+    /// is 1/60 s of it (game/dirt/work_frames.h), so the bubbles and the foam painted along a
+    /// stroke go with its length, not with the frame rate.
     static constexpr float kLatherChance = 25.0f;
     /// Chance (percent) per held frame that one stink cloud stops.
     static constexpr float kStinkyChance = 15.0f;
@@ -138,6 +141,9 @@ private:
     engine::Ref<engine::Camera> _camera;
     StinkyList* _stinky;
     engine::Ref<const engine::Object> owner_;
+
+    // The sponge's shares of per-frame scrubbing.
+    WorkFrames latherWork_;
 
     // The bubble list of the last sponge seen, for a finish that comes before the count.
     std::shared_ptr<DirtList<FoamBubbles>> lastBubbles_;

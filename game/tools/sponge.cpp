@@ -32,11 +32,13 @@ ToolSounds* Sponge::Sounds() const {
     return settings_ ? settings_->Sounds().get() : nullptr;
 }
 
-void Sponge::Lather(float probality) {
+void Sponge::Lather(float probality) { Lather(probality, transform().Position()); }
+
+void Sponge::Lather(float probality, const engine::Vector3& at) {
     // The camera kept at creation; a later main camera stands in once that one is gone.
     const engine::Camera* camera = _camera ? _camera.Get() : engine::Camera::Main();
     if (!camera || !settings_) return;
-    const engine::Ray ray = camera->ScreenPointToRay(camera->WorldToScreenPoint(transform().Position()));
+    const engine::Ray ray = camera->ScreenPointToRay(camera->WorldToScreenPoint(at));
     if (Speed() <= kLatherSpeed) return;
     engine::RaycastHit hit;
     if (!engine::Physics::Raycast(ray, hit, engine::Physics::kInfinity, settings_->LayerMask())) return;

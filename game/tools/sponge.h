@@ -72,6 +72,8 @@ public:
 
     /// Places one bubble with the chance `probality` (percent), see the file comment.
     void Lather(float probality);
+    /// The same where the sponge was at `at` (world), a point of its path since the last frame.
+    void Lather(float probality, const engine::Vector3& at);
     /// The entrance (see the file comment); called once by the horse stage when play starts.
     void OnStartAnimation();
 

@@ -3,9 +3,11 @@
 // the stink clouds, and the final cleaning.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "engine/core/math.h"
 #include "engine/core/random.h"
@@ -103,6 +105,46 @@ TEST(Horse, DraggingTheSpongeScrubsTheCoatLeavesBubblesAndFillsTheBarToForty) {
         EXPECT_EQ(bubble->transform().Parent(), &w.body->transform());
     }
     EXPECT_FLOAT_EQ(w.fill->FillAmount(), std::min(1.0f, horse->MudCleaned() / 40.0f));
+}
+
+// The same stroke over the body at frame rates from 20 to 120 fps leaves about as many bubbles
+// and about as much scrubbed coat: both go with the stroke, not with the number of frames.
+TEST(Horse, AStrokeLathersAsMuchAtAnyFrameRate) {
+    struct Result {
+        double fps;
+        int bubbles;
+        float mud;
+    };
+    std::vector<Result> results;
+    for (const double fps : {60.0, 20.0, 30.0, 45.0, 120.0}) {
+        HorseWorld w(ModelOnly());
+        engine::Random::Seed(3);
+        w.tw.Step();
+        auto horse = w.MakeHorse();
+        SetPlayed(true);
+        w.driver->tool = w.sponge;
+        const engine::Vector2 at = HorseWorld::ScreenOf(w.sponge->transform().Position());
+        w.Press(at.x, at.y);
+        ASSERT_TRUE(w.sponge->Dragged());
+        const double start = w.tw.world().time().elapsed;
+        for (double t = 0; t < 2.0; t = w.tw.world().time().elapsed - start) {
+            const auto ft = static_cast<float>(t);
+            w.Input().PointerMove({at.x + 200.0f * std::sin(ft * 6.6f), at.y + 150.0f * std::sin(ft * 3.0f)});
+            w.tw.Step(1, 1.0 / fps);
+            horse->Wash(w.sponge, w.tube);
+        }
+        results.push_back({fps, w.PlacedBubbles(), horse->MudCleaned()});
+    }
+    const Result& base = results.front();
+    ASSERT_GT(base.bubbles, 10);
+    for (const Result& r : results) {
+        SCOPED_TRACE(std::to_string(r.fps) + " fps: " + std::to_string(r.bubbles) + " bubbles, " + std::to_string(r.mud) +
+                     " % scrubbed; at 60 fps " + std::to_string(base.bubbles) + ", " + std::to_string(base.mud));
+        EXPECT_GE(r.bubbles, base.bubbles * 2 / 3);
+        EXPECT_LE(r.bubbles, base.bubbles * 3 / 2);
+        EXPECT_GE(r.mud, base.mud * 0.75f);
+        EXPECT_LE(r.mud, base.mud * 1.33f);
+    }
 }
 
 struct FortyCase {
