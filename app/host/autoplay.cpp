@@ -153,6 +153,7 @@ Autoplayer::Outcome Autoplayer::Run() {
         if (static_cast<int>(state) != lastState_) {
             lastState_ = static_cast<int>(state);
             stateSince_ = world_.time().elapsed;
+            if (state == UIManager::State::Win) wonName_ = LevelName();
         }
         if (state != UIManager::State::Win && !CheckTimeout()) return Outcome::Failed;
         bool ok = true;
@@ -296,7 +297,12 @@ bool Autoplayer::OnWin() {
     const int before = StoredCount();
     if (!TapUi("PanelWin/NextButton")) return driver_.Stopped() ? false : Step();
     if (!AwaitButton(static_cast<int>(UIManager::State::Win))) return false;
-    if (CurrentState() != UIManager::State::Win && StoredCount() == before + 1) ++levelsDone_;
+    if (CurrentState() != UIManager::State::Win && StoredCount() == before + 1) {
+        ++levelsDone_;
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%.1f", stateSince_ - levelStart_);
+        engine::Log::Info("autoplay: " + wonName_ + " won in " + seconds + " s of game time");
+    }
     return true;
 }
 

@@ -132,6 +132,7 @@ private:
     DraggableRef sweepTool_;
     double sweepTime_ = 0.0;
     int lastState_ = -1;
+    std::string wonName_;  // the level whose win screen is shown (named before NEXT replaces it)
 };
 
 struct Options;

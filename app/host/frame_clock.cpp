@@ -16,6 +16,11 @@ FrameClock FrameClock::Jittered(std::uint64_t seed) {
 }
 
 double FrameClock::Next() {
+    if (override_ >= 0) {
+        const double once = override_;
+        override_ = -1;
+        return once;
+    }
     if (fixed_ > 0) return fixed_;
     // Drawn with the generator's raw output, so the sequence is the same on every standard library.
     const auto uniform = [this] { return static_cast<double>(random_() >> 11) * (1.0 / 9007199254740992.0); };

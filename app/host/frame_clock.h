@@ -21,6 +21,8 @@ public:
 
     /// The next frame's time in seconds.
     double Next();
+    /// Makes the next frame `seconds` long, once (a replayed frame); the sequence then goes on.
+    void SetNext(double seconds) { override_ = seconds; }
     /// The time of a typical frame (the fixed time, or 1/60 s when jittered).
     double Nominal() const { return fixed_ > 0 ? fixed_ : 1.0 / 60.0; }
     bool IsJittered() const { return fixed_ <= 0; }
@@ -31,6 +33,7 @@ public:
 
 private:
     double fixed_ = 1.0 / 60.0;  // 0: jittered
+    double override_ = -1;       // the next frame's time when set (>= 0)
     std::mt19937_64 random_;
 };
 

@@ -112,7 +112,7 @@ void ReportError(const Options& options, const std::string& line) {
 }
 
 int RunFrames(engine::World& world, const Options& options, const ScriptRun& run, const std::function<bool()>& step,
-              const std::function<std::string()>& why) {
+              const std::function<std::string()>& why, const std::function<void(double)>& frameTime) {
     if (options.autoplay) return RunAutoplay(world, options, step, why);
     if (options.script.empty()) {
         while (step()) {
@@ -120,6 +120,7 @@ int RunFrames(engine::World& world, const Options& options, const ScriptRun& run
         return 0;
     }
     ScriptRunner runner(world, *run.log, step);
+    if (frameTime) runner.SetFrameTimeHook(frameTime);
     switch (runner.Run(run.script)) {
         case ScriptRunner::Outcome::Done:
             return 0;
@@ -189,7 +190,7 @@ int RunHeadless(const Options& options) {
         return StopRequested() ? "a stop signal" : world.QuitRequested() ? "the game quitting" : "the frame limit (--frames)";
     };
 
-    const int status = RunFrames(world, options, run, step, why);
+    const int status = RunFrames(world, options, run, step, why, [&clock](double seconds) { clock.SetNext(seconds); });
     const bool pictures = FinishCapture(world, options, recorder);
     const bool sound = audioOut.Finish(options);  // written even when the pictures failed
     const bool captured = pictures && sound;

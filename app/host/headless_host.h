@@ -80,7 +80,8 @@ void ReportError(const Options& options, const std::string& line);
 /// --autoplay, else `run`'s script, else frames until `step` ends them. Returns the exit status
 /// (1 when a script expectation failed or the player failed, said on stderr); a player or
 /// script cut short says by what (`why`).
+/// `frameTime`, when given, sets the time of the next frame (a script's `frame S`).
 int RunFrames(engine::World& world, const Options& options, const ScriptRun& run, const std::function<bool()>& step,
-              const std::function<std::string()>& why);
+              const std::function<std::string()>& why, const std::function<void(double)>& frameTime = {});
 
 }  // namespace app

@@ -41,7 +41,7 @@ bool PointerDriver::RunSeconds(double seconds) {
     while (t.elapsed - start < seconds - kTimeEpsilon) {
         const double real = t.unscaledElapsed - realStart;
         if (t.timeScale <= 0.0f && real >= seconds - kTimeEpsilon) break;  // a stopped clock
-        if (real >= kSlowClockBound * seconds) break;                       // a slowed one
+        if (real >= kSlowClockBound * seconds) break;                      // a slowed one
         if (!Step()) return false;
     }
     return !stopped_;
@@ -57,7 +57,9 @@ void PointerDriver::Move(const engine::Vector2& p) {
     world_.Service<engine::InputService>().PointerMove(p);
 }
 
-void PointerDriver::Up() { world_.Service<engine::InputService>().PointerUp(pointer_); }
+void PointerDriver::Up() {
+    world_.Service<engine::InputService>().PointerUp(pointer_);
+}
 
 bool PointerDriver::Press(const engine::Vector2& p) {
     Down(p);

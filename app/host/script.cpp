@@ -193,6 +193,33 @@ public:
             }
             return Set(CommandKind::DragObject);
         }
+        if (name == "expect-angle") {
+            if (!Count(args, 4, 4, "NAME X Y Z")) return false;
+            cmd_.name = Arg(1);
+            if (!ParseNumber(Arg(2), cmd_.x) || !ParseNumber(Arg(3), cmd_.y) || !ParseNumber(Arg(4), cmd_.z))
+                return Fail("X Y Z must be angles in degrees");
+            return Set(CommandKind::ExpectAngle);
+        }
+        if (name == "expect-count") {
+            long long lo = 0, hi = -1;
+            if (!Count(args, 2, 3, "NAME MIN [MAX]")) return false;
+            cmd_.name = Arg(1);
+            if (!ParseInteger(Arg(2), 0, INT_MAX, lo)) return Fail("MIN must be a whole number from 0, got '" + Arg(2) + "'");
+            if (args == 3 && (!ParseInteger(Arg(3), lo, INT_MAX, hi)))
+                return Fail("MAX must be a whole number from MIN, got '" + Arg(3) + "'");
+            cmd_.count = static_cast<int>(lo);
+            cmd_.maxCount = static_cast<int>(hi);
+            return Set(CommandKind::ExpectCount);
+        }
+        if (name == "frame") return Count(args, 1, 1, "S") && Seconds(1, true, cmd_.seconds) && Set(CommandKind::Frame);
+        if (name == "pointer-down") return Count(args, 2, 2, "X Y") && Point() && Set(CommandKind::PointerDown);
+        if (name == "pointer-move") return Count(args, 2, 2, "X Y") && Point() && Set(CommandKind::PointerMove);
+        if (name == "pointer-up") return Count(args, 2, 2, "X Y") && Point() && Set(CommandKind::PointerUp);
+        if (name == "key-down") {
+            if (!Count(args, 1, 1, "space")) return false;
+            if (Arg(1) != "space") return Fail("the only key is 'space', got '" + Arg(1) + "'");
+            return Set(CommandKind::KeyDown);
+        }
         return Fail("unknown command '" + name + "'");
     }
 

@@ -41,6 +41,13 @@ enum class CommandKind {
     Sweep,         // sweep A S (host/sweep.h)
     DragObject,    // drag-object A B [S] (host/drag_object.h)
     Screenshot,    // screenshot FILE
+    ExpectAngle,   // expect-angle NAME X Y Z: local rotation within a degree of those euler angles
+    ExpectCount,   // expect-count NAME MIN [MAX]: active objects of that name
+    Frame,         // frame S: one frame of S seconds (a recording's frame)
+    PointerDown,   // pointer-down X Y: the raw event, no frame run (a recording's event)
+    PointerMove,   // pointer-move X Y
+    PointerUp,     // pointer-up X Y
+    KeyDown,       // key-down space
     Quit,          // quit
 };
 
@@ -49,9 +56,11 @@ struct ScriptCommand {
     CommandKind kind = CommandKind::Quit;
     int line = 0;             // 1-based line in the file
     double x = 0, y = 0;      // tap, press, move: pixels from the bottom-left
-    double seconds = 0;       // wait, move, taps, until-state, sweep, drag-object
+    double z = 0;             // expect-angle: X Y Z in x, y, z
+    double seconds = 0;       // wait, move, taps, until-state, sweep, drag-object, frame
     bool hasSeconds = false;  // move, until-state, drag-object: S was given
-    int count = 0;            // frames, taps, expect-pref
+    int count = 0;            // frames, taps, expect-pref; expect-count: MIN
+    int maxCount = -1;        // expect-count: MAX (-1: none)
     std::string name;         // tap-ui, expect-(in)active, expect-text, sweep, drag-object: object; expect-pref: key
     std::string target;       // drag-object: the object to carry the first one onto
     std::string text;         // expect-log, expect-no-log, expect-text; screenshot: the file

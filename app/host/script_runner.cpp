@@ -7,6 +7,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/platform/input.h"
 #include "engine/services/key_value_store.h"
@@ -31,6 +32,24 @@ std::string FormatSeconds(double s) {
     std::ostringstream out;
     out << s;
     return out.str();
+}
+
+// An expected angle holds within this many degrees.
+constexpr float kAngleTolerance = 1.0f;
+
+// Degrees between two rotations.
+float AngleBetween(const engine::Quaternion& a, const engine::Quaternion& b) {
+    const engine::Quaternion d = glm::conjugate(a) * b;
+    const float sine = glm::length(engine::Vector3(d.x, d.y, d.z));
+    return 2.0f * std::atan2(sine, std::abs(d.w)) * engine::math::kRad2Deg;
+}
+
+// Active objects named `name` in the tree under `object`.
+int CountActive(engine::GameObject& object, const std::string& name) {
+    if (!object.ActiveInHierarchy()) return 0;
+    int n = object.Name() == name ? 1 : 0;
+    for (engine::Transform* child : object.transform().Children()) n += CountActive(child->gameObject(), name);
+    return n;
 }
 
 }  // namespace
@@ -168,6 +187,46 @@ bool ScriptRunner::Execute(const ScriptCommand& cmd) {
             if (!WriteScreenshot(world_, cmd.text, &why)) return Fail(cmd, why);
             return true;
         }
+        case CommandKind::ExpectAngle: {
+            engine::GameObject* go = scene.Find(cmd.name);
+            if (!go) return Fail(cmd, "no active object named " + Quoted(cmd.name));
+            const engine::Vector3 want(static_cast<float>(cmd.x), static_cast<float>(cmd.y), static_cast<float>(cmd.z));
+            const float off = AngleBetween(go->transform().LocalRotation(), engine::math::Euler(want));
+            if (off > kAngleTolerance) {
+                const engine::Vector3 e = go->transform().LocalEulerAngles();
+                const auto num = [](float v) { return FormatSeconds(static_cast<double>(v)); };
+                return Fail(cmd, Quoted(cmd.name) + " is turned (" + num(e.x) + ", " + num(e.y) + ", " + num(e.z) + "), " +
+                                     num(off) + " degrees from (" +
+                                     FormatSeconds(cmd.x) + ", " + FormatSeconds(cmd.y) + ", " + FormatSeconds(cmd.z) + ")");
+            }
+            return true;
+        }
+        case CommandKind::ExpectCount: {
+            int n = 0;
+            for (engine::GameObject* root : scene.Roots()) n += CountActive(*root, cmd.name);
+            if (n < cmd.count || (cmd.maxCount >= 0 && n > cmd.maxCount))
+                return Fail(cmd, std::to_string(n) + " active objects named " + Quoted(cmd.name) + ", expected " +
+                                     (cmd.maxCount < 0       ? "at least " + std::to_string(cmd.count)
+                                      : cmd.maxCount == cmd.count ? std::to_string(cmd.count)
+                                                                  : std::to_string(cmd.count) + " to " + std::to_string(cmd.maxCount)));
+            return true;
+        }
+        case CommandKind::Frame:
+            if (frameTime_) frameTime_(cmd.seconds);
+            return driver_.Step();
+        case CommandKind::PointerDown:
+            driver_.Down(Pixel(cmd.x, cmd.y));
+            return true;
+        case CommandKind::PointerMove:
+            driver_.Move(Pixel(cmd.x, cmd.y));
+            return true;
+        case CommandKind::PointerUp:
+            driver_.Move(Pixel(cmd.x, cmd.y));
+            input.PointerUp(Pixel(cmd.x, cmd.y));
+            return true;
+        case CommandKind::KeyDown:
+            input.KeyDown(engine::Key::Space);
+            return true;
         case CommandKind::Quit:
             return true;
     }

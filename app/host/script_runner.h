@@ -44,6 +44,9 @@ public:
     ScriptRunner(engine::World& world, const engine::MemoryLogSink& log, StepFn step);
 
     Outcome Run(const Script& script);
+    /// How `frame S` sets the time of the frame it runs (the headless clock's next frame); without
+    /// it `frame` runs a frame of the host's own time.
+    void SetFrameTimeHook(std::function<void(double)> hook) { frameTime_ = std::move(hook); }
     /// "<file>: line N: why" after a failure.
     const std::string& Failure() const { return failure_; }
     /// The line of the command running when the run stopped or failed (0 before any).
@@ -56,6 +59,7 @@ private:
     engine::World& world_;
     const engine::MemoryLogSink& log_;
     PointerDriver driver_;
+    std::function<void(double)> frameTime_;
     std::string file_;
     std::string failure_;
     int line_ = 0;
