@@ -1,11 +1,13 @@
 #include "game/dirt/solar_panel.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 #include "engine/physics/physics.h"
 #include "engine/platform/input.h"
 #include "engine/render/camera.h"
@@ -64,8 +66,16 @@ void SolarPanel::Awake() {
 
 void SolarPanel::Update() {
     if (engine::Input::GetMouseButton(0)) {
-        if (Wipe()) paintedThisStroke_ = true;
-    } else if (paintedThisStroke_) {
+        // A frame's worth of wiping per 1/60 s, at points along the finger's path since the
+        // last frame (game/dirt/work_frames.h).
+        const engine::Vector3 pointer = engine::Input::MousePosition();
+        const int shares = wipeWork_.Begin(pointer, engine::Time::DeltaTime());
+        for (int i = 1; i <= shares; ++i)
+            if (Wipe(pointer + wipeWork_.Offset(i))) paintedThisStroke_ = true;
+    } else {
+        wipeWork_.Stop();
+    }
+    if (!engine::Input::GetMouseButton(0) && paintedThisStroke_) {
         paintedThisStroke_ = false;
         char line[96];
         std::snprintf(line, sizeof line, "SolarPanel: %.1f%% of the dirt left",
@@ -76,7 +86,7 @@ void SolarPanel::Update() {
     if (engine::Input::GetKeyDown(engine::Key::Space)) Flip();
 }
 
-bool SolarPanel::Wipe() {
+bool SolarPanel::Wipe(const engine::Vector3& pointer) {
     if (!dirtMaskTexture) return false;
     const engine::Camera* camera = engine::Camera::Main();
     if (!camera) {
@@ -86,7 +96,6 @@ bool SolarPanel::Wipe() {
         }
         return false;
     }
-    const engine::Vector3 pointer = engine::Input::MousePosition();
     engine::RaycastHit hit;
     if (!engine::Physics::Raycast(camera->ScreenPointToRay(pointer), hit)) return false;
     // Only this panel's own surface carries texture coordinates of its mask.
@@ -132,5 +141,6 @@ void SolarPanel::Flip() {
 
 float SolarPanel::GetDirtAmount() const {
     if (!(dirtAmountTotal > 0.0f)) return 0.0f;
-    return dirtAmount / dirtAmountTotal;
+    // The sums of float removals may end a hair below nothing.
+    return std::max(0.0f, dirtAmount / dirtAmountTotal);
 }

@@ -31,6 +31,7 @@
 #include "engine/core/object.h"
 #include "engine/render/material.h"
 #include "engine/render/texture.h"
+#include "game/dirt/work_frames.h"
 
 class SolarPanel : public engine::Behaviour {
 public:
@@ -75,11 +76,13 @@ protected:
     void Update() override;
 
 private:
-    /// Stamps the brush at the pointer's hit on the panel; false when nothing was painted.
-    bool Wipe();
+    /// Stamps the brush where the ray through screen point `pointer` hits the panel; false when
+    /// nothing was painted.
+    bool Wipe(const engine::Vector3& pointer);
     void Stamp(int px, int py);
     void Flip();
 
     bool paintedThisStroke_ = false;
     bool warnedNoCamera_ = false;
+    WorkFrames wipeWork_;  // the finger's shares of per-frame wiping
 };

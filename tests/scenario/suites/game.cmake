@@ -3,7 +3,7 @@
 
 # Twelve levels from a fresh start: the list in order, then random levels that never follow
 # themselves, and the stored counter at twelve.
-scenario(Autoplay.TwelveLevelsInListOrderThenNeverTheSameTwice ARGS --autoplay,12,--seed,5
+level_scenario(Autoplay.TwelveLevelsInListOrderThenNeverTheSameTwice ARGS --autoplay,12,--seed,5
          EXPECT_LEVEL_ORDER ${PROJECT_SOURCE_DIR}/content/data/levels.json
          EXPECT_PREFS CurrentLevelCount=12
          EXPECT_OUTPUT "autoplay: 12 levels done")
