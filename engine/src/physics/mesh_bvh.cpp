@@ -1,7 +1,10 @@
 #include "engine/physics/mesh_bvh.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <mutex>
 #include <unordered_map>
 
@@ -225,11 +228,84 @@ int MeshBvh::Depth() const { return data_ ? data_->tree.depth : 0; }
 // Building
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+// Vertices closer than this to one another stand for one point: a few ulps of the mesh's largest
+// coordinate. Corners meant to be one vertex but computed one by one (the tips of a fan closing a
+// sphere's pole, where sin(pi) is not 0 in float) otherwise differ in their last bits, and a ray
+// aimed between them finds a gap no triangle covers.
+float WeldDistance(const std::vector<Vector3>& positions) {
+    float extent = 0.0f;
+    for (const Vector3& p : positions)
+        extent = std::max(extent, std::max(std::fabs(p.x), std::max(std::fabs(p.y), std::fabs(p.z))));
+    return extent * 4.0f * std::numeric_limits<float>::epsilon();
+}
+
+// The positions with every vertex within `weld` (on each axis) of an earlier kept one moved onto
+// it, so that triangles meeting there share their corner bit for bit; the watertight test then
+// covers the point. Only the first vertex of a cluster is kept, so nothing drifts along a chain.
+std::vector<Vector3> WeldedPositions(const std::vector<Vector3>& positions, float weld) {
+    std::vector<Vector3> out(positions);
+    if (!(weld > 0.0f) || !std::isfinite(weld)) return out;
+    using Cell = std::array<std::int64_t, 3>;
+    struct CellHash {
+        std::size_t operator()(const Cell& c) const {
+            std::uint64_t h = 1469598103934665603ull;
+            for (std::int64_t v : c) h = (h ^ static_cast<std::uint64_t>(v)) * 1099511628211ull;
+            return static_cast<std::size_t>(h);
+        }
+    };
+    // Kept vertices by cell, as lists threaded through `next`. A cell is twice the weld distance,
+    // so a vertex within reach lies in its own cell or, on each axis, in the neighbour on the
+    // side of the cell it is nearer to: eight cells to look in.
+    constexpr std::uint32_t kEnd = 0xFFFFFFFFu;
+    std::unordered_map<Cell, std::uint32_t, CellHash> first;
+    first.reserve(positions.size());
+    std::vector<std::uint32_t> next(positions.size(), kEnd);
+    const float cell = 2.0f * weld;
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        const Vector3& p = positions[i];
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) continue;
+        Cell c{}, side{};
+        for (int a = 0; a < 3; ++a) {
+            const float f = p[a] / cell;
+            const float base = std::floor(f);
+            c[static_cast<std::size_t>(a)] = static_cast<std::int64_t>(base);
+            side[static_cast<std::size_t>(a)] = f - base < 0.5f ? -1 : 1;
+        }
+        bool moved = false;
+        for (int corner = 0; corner < 8 && !moved; ++corner) {
+            const Cell look{c[0] + ((corner & 1) ? side[0] : 0), c[1] + ((corner & 2) ? side[1] : 0),
+                            c[2] + ((corner & 4) ? side[2] : 0)};
+            auto it = first.find(look);
+            if (it == first.end()) continue;
+            for (std::uint32_t k = it->second; k != kEnd; k = next[k]) {
+                const Vector3 d = glm::abs(positions[k] - p);
+                if (d.x <= weld && d.y <= weld && d.z <= weld) {
+                    out[i] = positions[k];
+                    moved = true;
+                    break;
+                }
+            }
+        }
+        if (moved) continue;
+        auto [it, inserted] = first.try_emplace(c, static_cast<std::uint32_t>(i));
+        if (!inserted) {
+            next[i] = it->second;
+            it->second = static_cast<std::uint32_t>(i);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 std::shared_ptr<const MeshBvh> MeshBvh::Build(const Mesh& mesh) {
     auto bvh = std::make_shared<MeshBvh>();
     bvh->data_ = std::make_unique<Data>();
     bvh->meshVersion_ = mesh.Version();
-    const std::size_t vertexCount = mesh.positions.size();
+    const std::vector<Vector3> positions = WeldedPositions(mesh.positions, WeldDistance(mesh.positions));
+    const std::size_t vertexCount = positions.size();
     const std::size_t triCount = mesh.indices.size() / 3;
 
     std::vector<Vector3> lo, hi;
@@ -240,9 +316,9 @@ std::shared_ptr<const MeshBvh> MeshBvh::Build(const Mesh& mesh) {
     for (std::size_t t = 0; t < triCount; ++t) {
         const std::uint32_t i0 = mesh.indices[3 * t], i1 = mesh.indices[3 * t + 1], i2 = mesh.indices[3 * t + 2];
         if (i0 >= vertexCount || i1 >= vertexCount || i2 >= vertexCount) continue;
-        const Vector3& a = mesh.positions[i0];
-        const Vector3& b = mesh.positions[i1];
-        const Vector3& c = mesh.positions[i2];
+        const Vector3& a = positions[i0];
+        const Vector3& b = positions[i1];
+        const Vector3& c = positions[i2];
         lo.push_back(glm::min(a, glm::min(b, c)));
         hi.push_back(glm::max(a, glm::max(b, c)));
         ids.push_back(static_cast<std::uint32_t>(t));
@@ -271,7 +347,7 @@ std::shared_ptr<const MeshBvh> MeshBvh::Build(const Mesh& mesh) {
                 for (std::uint32_t l = 0; l < 4 && k + l < count; ++l) {
                     const std::uint32_t t = ids[built.order[first + k + l]];
                     for (int corner = 0; corner < 3; ++corner) {
-                        const Vector3& p = mesh.positions[mesh.indices[3 * t + static_cast<std::uint32_t>(corner)]];
+                        const Vector3& p = positions[mesh.indices[3 * t + static_cast<std::uint32_t>(corner)]];
                         packet.v[corner][0][l] = p.x;
                         packet.v[corner][1][l] = p.y;
                         packet.v[corner][2][l] = p.z;

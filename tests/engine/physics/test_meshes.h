@@ -112,4 +112,23 @@ inline std::shared_ptr<Mesh> UvSphereMesh(int lon, int lat) {
     return m;
 }
 
+// Two fans of `n` triangles meeting at a ring of `radius` in the XZ plane, one apex at (0, 1, 0)
+// and one at (0, -1, 0): a closed double cone whose apexes are shared by every triangle of their fan.
+inline std::shared_ptr<Mesh> DoubleConeMesh(int n, float radius = 1.0f) {
+    auto m = std::make_shared<Mesh>();
+    m->positions.emplace_back(0.0f, 1.0f, 0.0f);
+    m->positions.emplace_back(0.0f, -1.0f, 0.0f);
+    for (int i = 0; i < n; ++i) {
+        const float a = 2.0f * math::kPi * static_cast<float>(i) / static_cast<float>(n);
+        m->positions.emplace_back(radius * std::cos(a), 0.0f, radius * std::sin(a));
+    }
+    for (int i = 0; i < n; ++i) {
+        const auto r0 = static_cast<std::uint32_t>(2 + i), r1 = static_cast<std::uint32_t>(2 + (i + 1) % n);
+        m->indices.insert(m->indices.end(), {0u, r0, r1});
+        m->indices.insert(m->indices.end(), {1u, r0, r1});
+    }
+    OrientOutward(*m);
+    return m;
+}
+
 }  // namespace engine::testing

@@ -6,10 +6,12 @@
 #include <limits>
 #include <map>
 #include <random>
+#include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/physics/mesh_bvh.h"
 #include "engine/physics/physics.h"
+#include "engine/render/mesh_primitives.h"
 #include "support/test_world.h"
 #include "test_meshes.h"
 
@@ -146,6 +148,71 @@ TEST(WatertightRaycast, VertexAndEdgeAimedRaysNeverSlipThrough) {
         EXPECT_EQ(slips, 0) << "of " << rays << " rays";
         EXPECT_EQ(mismatches, 0) << "of " << rays << " rays";
         EXPECT_EQ(referenceMisses, 0) << "of " << rays << " rays";
+    }
+}
+
+// Many rays at the apex of a fan of 100 triangles, from every side in front of it: a sphere's pole
+// whose 100 tips are computed one by one and land a ulp apart round the pole (sin(pi) is not 0 in
+// float), the same sphere with exact poles, and a double cone whose apexes are one shared vertex;
+// each on a plain object and on objects moved, turned and unevenly scaled.
+TEST(WatertightRaycast, RaysAtTheApexOfAFanNeverSlipThrough) {
+    struct Case {
+        const char* name;
+        std::shared_ptr<Mesh> mesh;
+    };
+    const Case cases[] = {
+        {"UV sphere, pole tips apart", testing::UvSphereMesh(100, 50)},
+        {"UV sphere, exact poles", primitives::UVSphere(1.0f, 100, 50)},
+        {"double cone", testing::DoubleConeMesh(100, 3.0f)},
+    };
+    // The apexes, aimed at exactly: the poles of the spheres and the tips of the cone.
+    const Vector3 apexes[] = {{0, 1, 0}, {0, -1, 0}};
+    struct Placement {
+        Vector3 position, euler, scale;
+    };
+    const Placement placements[] = {
+        {{0, 0, 0}, {0, 0, 0}, {1, 1, 1}},
+        {{-2.1f, 3.7f, 0.4f}, {117, -48, 23}, {1.3f, 0.8f, 1.1f}},
+        {{4.4f, -1.2f, -3.3f}, {-35, 160, 71}, {2.2f, 1.9f, 2.6f}},
+    };
+    for (const Case& c : cases) {
+        for (const Placement& at : placements) {
+            SCOPED_TRACE(::testing::Message() << c.name << " at " << at.position.x);
+            testing::TestWorld tw;
+            GameObject* go = GameObject::Create("fan");
+            go->transform().SetPosition(at.position);
+            go->transform().SetEulerAngles(at.euler);
+            go->transform().SetLocalScale(at.scale);
+            go->AddComponent<MeshCollider>()->SetSharedMesh(c.mesh);
+            const Matrix4x4 m = go->transform().LocalToWorldMatrix();
+            const glm::mat3 normalToWorld = glm::transpose(glm::inverse(glm::mat3(m)));
+            const Mesh& mesh = *c.mesh;
+            std::mt19937 rng(42);
+            std::uniform_real_distribution<float> u(0.0f, 1.0f);
+            int rays = 0, slips = 0;
+            for (const Vector3& apex : apexes) {
+                // The world normals of the faces around the apex.
+                std::vector<Vector3> normals;
+                for (std::size_t t = 0; t < mesh.indices.size(); t += 3) {
+                    const Vector3 a = mesh.positions[mesh.indices[t]], b = mesh.positions[mesh.indices[t + 1]],
+                                  cc = mesh.positions[mesh.indices[t + 2]];
+                    if (glm::distance(a, apex) < 1e-5f || glm::distance(b, apex) < 1e-5f ||
+                        glm::distance(cc, apex) < 1e-5f)
+                        normals.push_back(glm::normalize(normalToWorld * glm::cross(b - a, cc - a)));
+                }
+                ASSERT_EQ(normals.size(), 100u);
+                const Vector3 target = math::MultiplyPoint(m, apex);
+                for (int k = 0; k < 20000; ++k) {
+                    const Vector3 d = DirectionInFrontOf(normals, rng);
+                    ASSERT_NE(d, Vector3(0));
+                    const Vector3 origin = target + d * (2.0f + 8.0f * u(rng));
+                    ++rays;
+                    RaycastHit hit;
+                    if (!Physics::Raycast(Ray(origin, target - origin), hit)) ++slips;
+                }
+            }
+            EXPECT_EQ(slips, 0) << "of " << rays << " rays";
+        }
     }
 }
 

@@ -12,7 +12,10 @@
 // for the two triangles sharing an edge (and recomputed in double precision when one is exactly
 // 0); box tests widen their far distance by the float rounding bound and the boxes by the triangle
 // test's own rounding. A ray aimed exactly at a vertex or an edge of a closed mesh therefore
-// always hits a triangle there.
+// always hits a triangle there. Corners meant to be one vertex but computed separately (the tips
+// of a fan closing a sphere's pole land an ulp apart) would leave a gap no triangle covers: the
+// tree is built on the mesh's positions with every vertex within a few ulps of the mesh's largest
+// coordinate moved onto the first such vertex, so those triangles share the corner bit for bit.
 #pragma once
 
 #include <cstdint>
