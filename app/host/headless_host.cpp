@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <random>
 
 #include "content/generators/content_generators.h"
 #include "engine/assets/asset_database.h"
@@ -13,6 +14,7 @@
 #include "engine/core/screen.h"
 #include "engine/core/world.h"
 #include "engine/services/data_directory.h"
+#include "game/framework/level_manager.h"
 #include "game/game_types.h"
 #include "host/autoplay.h"
 #include "host/frame_capture.h"
@@ -45,12 +47,42 @@ bool BeginRun(const Options& options, ScriptRun& run) {
         }
         run.script = std::move(parsed.script);
     }
-    if (options.seed) engine::Random::Seed(*options.seed);
+    if (options.seed) {
+        run.seed = *options.seed;
+        engine::Random::Seed(run.seed);
+    } else if (!options.record.empty()) {
+        // A recording must say its seed: draw one, so that the session can be replayed.
+        run.seed = std::random_device{}() & 0xffffffffu;
+        engine::Random::Seed(run.seed);
+    }
     if (!options.script.empty()) {
         run.log = std::make_shared<engine::MemoryLogSink>();
         engine::Log::AddSink(run.log);
     }
     return true;
+}
+
+bool BeginRecording(engine::World& world, const Options& options, ScriptRun& run) {
+    if (options.record.empty()) return true;
+    const std::string dir = world.Service<engine::DataDirectory>().Path();
+    std::string store;
+    if (std::FILE* f = std::fopen((dir + "/prefs.json").c_str(), "rb")) {
+        char buffer[4096];
+        std::size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) store.append(buffer, n);
+        std::fclose(f);
+    }
+    std::string error;
+    if (!run.recorder.Open(options.record, world, run.seed, dir, store, error)) {
+        ReportError(options, error);
+        return false;
+    }
+    return true;
+}
+
+void NoteRecordingStart(ScriptRun& run) {
+    if (const LevelManager* levels = LevelManager::Default(); levels && run.recorder.IsOpen())
+        run.recorder.NoteStartLevel(levels->CurrentLevelCount());
 }
 
 void CatchStopSignals() {
@@ -169,11 +201,13 @@ int RunHeadless(const Options& options) {
     AudioOut audioOut;
     if (!audioOut.Start(world, options)) return 1;
 
+    if (!BeginRecording(world, options, run)) return 2;
     auto scene = assets.LoadScene(options.scene);
     if (!scene) {
         ReportError(options, scene.ErrorText());
         return 2;
     }
+    NoteRecordingStart(run);
 
     FrameClock clock = MakeFrameClock(options);
     int framesRun = 0;
@@ -181,7 +215,9 @@ int RunHeadless(const Options& options) {
     auto step = [&]() -> bool {
         if (StopRequested() || world.QuitRequested()) return false;
         if (options.frames >= 0 && framesRun >= options.frames) return false;
-        recorder.Step(world, clock.Next());
+        const double seconds = clock.Next();
+        run.recorder.Frame(seconds);
+        recorder.Step(world, seconds);
         ++framesRun;
         return true;
     };
@@ -195,6 +231,7 @@ int RunHeadless(const Options& options) {
     const bool sound = audioOut.Finish(options);  // written even when the pictures failed
     const bool captured = pictures && sound;
     world.Quit();
+    run.recorder.Close();
     // A picture asked for and not written fails the run, as a failed expectation does.
     return status == 0 && !captured ? 1 : status;
 }

@@ -10,6 +10,7 @@
 
 #include "host/options.h"
 #include "host/script.h"
+#include "host/session_recorder.h"
 
 namespace engine {
 class AssetDatabase;
@@ -40,6 +41,8 @@ engine::AssetDatabase& PrepareAssets(engine::World& world, const Options& option
 struct ScriptRun {
     Script script;
     std::shared_ptr<engine::MemoryLogSink> log;  // only with a script
+    unsigned long long seed = 1;  // the game's random seed (--seed, or one drawn for --record)
+    SessionRecorder recorder;     // open with --record
     ScriptRun() = default;
     ScriptRun(const ScriptRun&) = delete;
     ScriptRun& operator=(const ScriptRun&) = delete;
@@ -50,6 +53,12 @@ struct ScriptRun {
 /// loaded or run: its error on stderr and false, exit status 2), seeds the random generator
 /// (--seed), and captures the log for the script from the first line the scene writes.
 bool BeginRun(const Options& options, ScriptRun& run);
+
+/// With --record, once the world has its screen and data directory and before the scene loads:
+/// opens the recording (false and the error reported when it cannot be written, exit status 2).
+bool BeginRecording(engine::World& world, const Options& options, ScriptRun& run);
+/// After the scene loaded: notes the level the recording starts on.
+void NoteRecordingStart(ScriptRun& run);
 
 /// SIGINT and SIGTERM from now on ask the run to stop (StopRequested), which ends it through
 /// the application-quit path. Installed before the content loads, so that a stop during a slow

@@ -94,6 +94,12 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (!path(o.scene, "a scene")) return r;
         } else if (a == "--script") {
             if (!path(o.script, "a FILE name")) return r;
+        } else if (a == "--record") {
+            if (!value(o.record)) return r;
+            if (o.record.empty()) {
+                r.error = "--record expects a FILE name";
+                return r;
+            }
         } else if (a == "--autoplay") {
             o.autoplay = true;
             // The count is optional: a following word that is not an option must be one.
@@ -151,6 +157,9 @@ std::string UsageText() {
            "  --jitter            headless, frame times of a busy phone: mostly 1/60 to 1/25 s, some\n"
            "                      1/120 s, now and then 0.1 to 0.25 s (drawn from --seed, apart from\n"
            "                      the game's own random draws)\n"
+           "  --record FILE       write the session (every frame's time and pointer event) as a\n"
+           "                      script; --headless --script FILE with the seed, size and store its\n"
+           "                      first lines give replays it\n"
            "  --frames N          stop after N frames\n"
            "  --seed N            seed the global random generator\n"
            "  --scene ID|FILE     start another scene than scenes/main\n"
@@ -183,6 +192,12 @@ std::string UsageText() {
            "  expect-log TEXT | expect-no-log TEXT\n"
            "  expect-pref KEY N | expect-active NAME | expect-inactive NAME | expect-text NAME TEXT\n"
            "  screenshot FILE                write a PNG of the screen as it is now\n"
+           "  expect-angle NAME X Y Z        NAME's local rotation within a degree of those angles\n"
+           "  expect-count NAME MIN [MAX]    the number of active objects named NAME\n"
+           "recorded sessions (--record) replay with:\n"
+           "  frame S                        run one frame of S seconds (headless)\n"
+           "  pointer-down X Y | pointer-move X Y | pointer-up X Y | key-down space\n"
+           "                                 feed the raw event, run no frame\n"
            "  quit\n"
            "objects are named by name (first active match) or by a '/'-separated path\n";
 }

@@ -22,6 +22,7 @@ struct Options {
     std::string dataDir;     // empty: $XDG_DATA_HOME/stablehand
     std::string scene = "scenes/main";
     std::string script;  // empty: no automation script
+    std::string record;  // non-empty: write the session here as a replayable script
     bool autoplay = false;    // the built-in player plays
     int autoplayLevels = -1;  // levels it plays; -1: until the run ends
     std::string logFile;

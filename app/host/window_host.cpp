@@ -103,11 +103,13 @@ int RunWindow(const Options& options) {
     world.Service<engine::RenderSystem>().SetDevice(std::move(device));
 
     auto& assets = PrepareAssets(world, options);
+    if (!BeginRecording(world, options, run)) return 2;
     auto scene = assets.LoadScene(options.scene);
     if (!scene) {
         ReportError(options, scene.ErrorText());
         return 2;
     }
+    NoteRecordingStart(run);
 
     if (const char* trace = std::getenv("STABLEHAND_TRACE_INPUT"); trace && *trace && *trace != '0')
         TraceInput(world);
@@ -128,6 +130,7 @@ int RunWindow(const Options& options) {
             closed = true;
             return false;
         }
+        run.recorder.Frame(delta);
         recorder.Step(world, delta);
         ++framesRun;
         return true;

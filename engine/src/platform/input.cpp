@@ -10,8 +10,9 @@ InputService::InputService(World& world) : world_(world) {
 InputService::~InputService() { world_.RemoveHook(hook_); }
 
 void InputService::PointerDown(const Vector2& position) {
+    if (observer_) observer_(RawEvent::Down, position);
     if (rawHeld_) {
-        PointerMove(position);
+        QueueMove(position);
         return;
     }
     rawHeld_ = true;
@@ -19,6 +20,11 @@ void InputService::PointerDown(const Vector2& position) {
 }
 
 void InputService::PointerMove(const Vector2& position) {
+    if (observer_) observer_(RawEvent::Move, position);
+    QueueMove(position);
+}
+
+void InputService::QueueMove(const Vector2& position) {
     // Only the latest of consecutive moves can ever be seen; keep the queue short.
     if (!pending_.empty() && pending_.back().kind == Kind::Move) {
         pending_.back().position = position;
@@ -28,8 +34,9 @@ void InputService::PointerMove(const Vector2& position) {
 }
 
 void InputService::PointerUp(const Vector2& position) {
+    if (observer_) observer_(RawEvent::Up, position);
     if (!rawHeld_) {
-        PointerMove(position);
+        QueueMove(position);
         return;
     }
     rawHeld_ = false;
@@ -38,6 +45,7 @@ void InputService::PointerUp(const Vector2& position) {
 
 void InputService::KeyDown(Key key) {
     if (key == Key::Count) return;
+    if (observer_) observer_(RawEvent::KeySpace, Vector2(0.0f));
     pending_.push_back({Kind::Key, Vector2(0.0f), key});
 }
 
@@ -47,7 +55,7 @@ void InputService::Latch() {
     keysPressed_.fill(false);
     bool edgeSeen = false;
     while (!pending_.empty()) {
-        const RawEvent& ev = pending_.front();
+        const QueuedEvent& ev = pending_.front();
         switch (ev.kind) {
             case Kind::Down:
             case Kind::Up:

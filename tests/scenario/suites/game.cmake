@@ -26,3 +26,10 @@ stablehand_test(test_app_autoplay SOURCES autoplay_test.cpp DEPS stablehand_host
 scenario(Autoplay.StoppedRunsCarryOnAtTheStoredLevel ARGS --autoplay,1,--seed,4
          KILL_AFTER term-random term-random term-random KILL_ARGS --autoplay,--seed,4
          EXPECT_OUTPUT "autoplay: 1 level done")
+
+# A jittered session of three levels recorded with --record and replayed headless from the
+# recording ends with the same store and the same last frame.
+add_test(NAME Record.AJitteredAutoplayReplaysToTheSameEnd
+         COMMAND ${CMAKE_COMMAND} -DPROGRAM=${program} -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/data/record_replay
+                 -P ${CMAKE_CURRENT_SOURCE_DIR}/record_replay.cmake)
+expect_exit(Record.WithoutAFileExitsTwo 2 "--headless --record")

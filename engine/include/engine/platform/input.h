@@ -22,6 +22,7 @@
 
 #include <array>
 #include <deque>
+#include <functional>
 
 #include "engine/core/math.h"
 #include "engine/core/world.h"
@@ -52,6 +53,12 @@ public:
     void PointerUp(const Vector2& position);
     /// `key` went down (hosts send the first press only, not keyboard auto-repeat).
     void KeyDown(Key key);
+    /// The raw events as they are fed, for a host that records the session (one observer; an
+    /// empty function removes it). It is told before the event is queued.
+    enum class RawEvent { Down, Move, Up, KeySpace };
+    using RawEventObserver = std::function<void(RawEvent, const Vector2&)>;
+    void SetRawEventObserver(RawEventObserver observer) { observer_ = std::move(observer); }
+
     /// True while the host's button is down as of the last event fed (not the frame state).
     bool RawHeld() const { return rawHeld_; }
 
@@ -73,8 +80,10 @@ public:
     int PendingEvents() const { return static_cast<int>(pending_.size()); }
 
 private:
+    void QueueMove(const Vector2& position);
+
     enum class Kind { Down, Move, Up, Key };
-    struct RawEvent {
+    struct QueuedEvent {
         Kind kind;
         Vector2 position;
         Key key;
@@ -82,7 +91,8 @@ private:
 
     World& world_;
     World::HookId hook_ = 0;
-    std::deque<RawEvent> pending_;
+    std::deque<QueuedEvent> pending_;
+    RawEventObserver observer_;
     bool rawHeld_ = false;
     bool held_ = false;
     bool pressed_ = false;
