@@ -155,6 +155,11 @@ TEST(ScriptParse, MalformedLinesNameTheLineAndTheReason) {
         {"sweep Hoof 0", "S must be a number of seconds above 0, got '0'"},
         {"screenshot", "screenshot expects a FILE"},
         {"screenshot # no file", "screenshot expects a FILE"},
+        {"expect-angle Leg 105 0", "expect-angle expects NAME X Y Z, got 3 arguments"},
+        {"expect-count FoamBubble 5 4", "MAX must be a whole number from MIN, got '4'"},
+        {"frame -0.1", "S must be a number of seconds from 0, got '-0.1'"},
+        {"pointer-move 1", "pointer-move expects X Y, got 1 argument"},
+        {"key-down enter", "the only key is 'space', got 'enter'"},
     };
     for (const Case& c : cases) {
         // The bad line comes after good ones, so the number must be the line's own.
@@ -271,6 +276,32 @@ TEST_F(ScriptRun, TimedCommandsRunTheirFrames) {
     }
 }
 
+// A recording's lines: raw events run no frame, each `frame` runs one of its own time (given to
+// the host's clock), and the events reach the frame that follows them as the host's own would.
+TEST_F(ScriptRun, RecordedFramesAndRawEventsReplayAsWritten) {
+    std::vector<double> times;
+    auto parsed = ParseScript("pointer-down 10 20\npointer-move 30 40\nframe 0.05\npointer-up 35 45\nframe 0.25\nframe 0\n",
+                              "t.txt");
+    ASSERT_EQ(parsed.error, "");
+    auto& input = tw.world().Service<engine::InputService>();
+    std::vector<bool> held;
+    auto step = [&] {
+        tw.Step(1, times.empty() ? 1.0 / 60.0 : times.back());
+        ++frames;
+        held.push_back(input.Held());
+        positions.push_back(input.Position());
+        return true;
+    };
+    app::ScriptRunner runner(tw.world(), tw.log(), step);
+    runner.SetFrameTimeHook([&](double seconds) { times.push_back(seconds); });
+    EXPECT_EQ(runner.Run(parsed.script), app::ScriptRunner::Outcome::Done) << runner.Failure();
+    EXPECT_EQ(frames, 3);
+    EXPECT_EQ(times, (std::vector<double>{0.05, 0.25, 0.0}));
+    EXPECT_EQ(held, (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(positions[0], engine::Vector2(30, 40));
+    EXPECT_EQ(positions[1], engine::Vector2(35, 45));
+}
+
 TEST_F(ScriptRun, TapsPressAndReleaseAtTheScreenCentre) {
     tw.world().SetScreenSize(400, 300);
     EXPECT_EQ(Run("move 10 10\ntaps 2 0.1\n"), app::ScriptRunner::Outcome::Done);
@@ -328,6 +359,11 @@ TEST_F(ScriptRun, FailedExpectationsSayTheLineAndWhy) {
         {"expect-no-log Start 3", "a log line contains \"Start 3\": \"GA Level Start 3\""},
         {"expect-state Start", "there is no game state manager in the scene"},
         {"tap-ui Plain", "\"Plain\" is not an interface element (no canvas above it)"},
+        {"expect-angle Plain 0 0 0", ""},
+        {"expect-angle Plain 0 90 0", "\"Plain\" is turned (0, 0, 0), 90 degrees from (0, 90, 0)"},
+        {"expect-count Plain 1 1", ""},
+        {"expect-count Hidden 1", "0 active objects named \"Hidden\", expected at least 1"},
+        {"expect-count Plain 2 3", "1 active objects named \"Plain\", expected 2 to 3"},
     };
     for (const Case& c : cases) {
         std::string text = std::string("frames 1\n") + c.line + "\nframes 5\n";
