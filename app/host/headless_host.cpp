@@ -212,6 +212,7 @@ int RunHeadless(const Options& options) {
     FrameClock clock = MakeFrameClock(options);
     int framesRun = 0;
     FrameRecorder recorder(options.stats);
+    bool frameDirFailed = false;
     auto step = [&]() -> bool {
         if (StopRequested() || world.QuitRequested()) return false;
         if (options.frames >= 0 && framesRun >= options.frames) return false;
@@ -219,6 +220,16 @@ int RunHeadless(const Options& options) {
         run.recorder.Frame(seconds);
         recorder.Step(world, seconds);
         ++framesRun;
+        if (!options.frameDir.empty()) {
+            char name[32];
+            std::snprintf(name, sizeof name, "/frame_%05d.png", framesRun);
+            std::string why;
+            if (!WriteScreenshot(world, options.frameDir + name, &why)) {
+                ReportError(options, "--frame-dir: " + why);
+                frameDirFailed = true;
+                return false;
+            }
+        }
         return true;
     };
 
@@ -229,7 +240,7 @@ int RunHeadless(const Options& options) {
     const int status = RunFrames(world, options, run, step, why, [&clock](double seconds) { clock.SetNext(seconds); });
     const bool pictures = FinishCapture(world, options, recorder);
     const bool sound = audioOut.Finish(options);  // written even when the pictures failed
-    const bool captured = pictures && sound;
+    const bool captured = pictures && sound && !frameDirFailed;
     world.Quit();
     run.recorder.Close();
     // A picture asked for and not written fails the run, as a failed expectation does.

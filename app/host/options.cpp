@@ -120,6 +120,12 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
                 r.error = "--screenshot expects a FILE name";
                 return r;
             }
+        } else if (a == "--frame-dir") {
+            if (!value(o.frameDir)) return r;
+            if (o.frameDir.empty()) {
+                r.error = "--frame-dir expects a DIR name";
+                return r;
+            }
         } else if (a == "--audio-out") {
             if (!value(o.audioOut)) return r;
             if (o.audioOut.empty()) {
@@ -142,6 +148,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     }
     if (o.autoplay && !o.script.empty()) r.error = "--autoplay and --script cannot be used together";
     if (o.fps > 0 && o.jitter) r.error = "--fps and --jitter cannot be used together";
+    if (!o.frameDir.empty() && !o.headless) r.error = "--frame-dir writes the headless frames: use it with --headless";
     if ((o.fps > 0 || o.jitter) && !o.headless)
         r.error = std::string(o.jitter ? "--jitter" : "--fps") + " sets the headless clock: use it with --headless";
     return r;
@@ -168,6 +175,7 @@ std::string UsageText() {
            "  --size WxH          screen size in pixels (default 720x1280)\n"
            "  --screenshot FILE   at exit, write a PNG of the last frame (headless too; status 1 if it\n"
            "                      cannot be written)\n"
+           "  --frame-dir DIR     headless: write every frame as DIR/frame_00001.png and so on\n"
            "  --audio-out FILE    write the game's sound mix to a WAV file instead of the speakers\n"
            "                      (headless too; status 1 if it cannot be made or written)\n"
            "  --stats             at exit, print frame times, draw calls, triangles and upload bytes\n"

@@ -27,6 +27,7 @@ struct Options {
     int autoplayLevels = -1;  // levels it plays; -1: until the run ends
     std::string logFile;
     std::string screenshot;  // non-empty: write a PNG of the last frame here at exit
+    std::string frameDir;    // non-empty: headless, every frame is written as a PNG in this folder
     std::string audioOut;    // non-empty: write the sound mix to this WAV file at exit
     bool stats = false;      // print frame times and render counts at exit
     int width = 720;

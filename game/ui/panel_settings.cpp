@@ -41,19 +41,19 @@ void PanelSettings::Open() {
         engine::Log::Info("PanelSettings: no panel on the settings screen; it cannot open");
 }
 
-bool PanelSettings::Closing() const {
+bool PanelSettings::IgnoresTaps() const {
     const ::Panel* panel = _panel.Get();
-    return panel && panel->CurState() == ::Panel::State::Closed;
+    return panel && !panel->TakesTaps();
 }
 
 void PanelSettings::HandleOnCloseClick() {
-    if (Closing()) return;
+    if (IgnoresTaps()) return;
     if (UIManager* ui = UIManager::Default()) ui->Click();
     if (::Panel* panel = _panel.Get()) panel->ClosePanel();
 }
 
 void PanelSettings::HandleOnSoundToggleClick() {
-    if (Closing()) return;
+    if (IgnoresTaps()) return;
     GameSettings::SetSoundOn(!GameSettings::SoundOn());
     // The click sounds when sound has just come on, and not when it has just gone off.
     if (UIManager* ui = UIManager::Default()) ui->Click();
@@ -61,7 +61,7 @@ void PanelSettings::HandleOnSoundToggleClick() {
 }
 
 void PanelSettings::HandleOnVibrationToggleClick() {
-    if (Closing()) return;
+    if (IgnoresTaps()) return;
     GameSettings::SetVibrationOn(!GameSettings::VibrationOn());
     if (UIManager* ui = UIManager::Default()) ui->Click();
     Redraw();

@@ -47,8 +47,8 @@ protected:
 private:
     void Redraw();
     void DrawSwitch(engine::Image* face, engine::Text* label, bool on) const;
-    /// A tap on a screen that is closing is not for it.
-    bool Closing() const;
+    /// A tap on a screen that is still appearing or already closing is not for it.
+    bool IgnoresTaps() const;
 
     engine::Ref<::Panel> _panel;
     engine::Ref<engine::Button> _soundToggle;

@@ -24,3 +24,8 @@ scenario(AudioOut.SoundSwitchedOffMixesSilence SCRIPT ${scripts}/win_celebration
          PREFS_FILE ${CMAKE_CURRENT_SOURCE_DIR}/data/prefs_count1_muted.json ARGS --audio-out,mix.wav
          EXPECT_OUTPUT "audio: mix.wav: 1[0-9][.][0-9]+ s, peak 0[.]000, 0 clipped samples")
 expect_exit(AudioOut.WithoutAFileExitsTwo 2 "--headless --audio-out")
+
+# --frame-dir writes every headless frame as a numbered PNG (what docs/make-clips.sh films).
+scenario(Render.FrameDirWritesEveryFrame ARGS --frames,3,--frame-dir,.
+         EXPECT_PNGS frame_00001.png=720x1280 frame_00003.png=720x1280)
+expect_exit(Render.FrameDirInAWindowExitsTwo 2 "--frame-dir somewhere")
