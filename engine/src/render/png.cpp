@@ -36,8 +36,9 @@ std::uint32_t Get32Be(const std::uint8_t* p) {
 }
 
 // What the chunk walk finds wrong before the decoder sees the bytes, or "". An IDAT chunk of no
-// bytes before any image data is refused: the decoder would copy zero bytes out of its still
-// absent buffer. The rest (CRCs, the order of chunks, the image data itself) is the decoder's.
+// bytes before any image data is refused (the decoder would copy zero bytes out of its still
+// absent buffer), and so is a chunk longer than what is left of the file. The rest (CRCs, the
+// order of chunks, the image data itself) is the decoder's.
 std::string ChunkProblem(const std::uint8_t* data, std::size_t size) {
     static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (size < sizeof kSignature || !std::equal(kSignature, kSignature + 8, data))
@@ -50,7 +51,10 @@ std::string ChunkProblem(const std::uint8_t* data, std::size_t size) {
             std::equal(data + at + 4, data + at + 8, reinterpret_cast<const std::uint8_t*>("IDAT"));
         if (idat && length == 0 && !imageData) return "an empty IDAT chunk before any image data";
         if (idat && length > 0) imageData = true;
-        if (length > size - at - 12) break;  // cut short: the decoder reports it
+        // A length beyond the end of the file: the decoder would first make room for it (up to
+        // 2 GB for a file of a few bytes) and only then find the bytes missing.
+        if (length > size - at - 12)
+            return "a chunk of " + std::to_string(length) + " bytes runs past the end of the file";
         at += 12 + static_cast<std::size_t>(length);
     }
     return "";

@@ -270,7 +270,7 @@ TEST_F(ResourceTest, PngFileKeepsItsPixelsWithTheBottomRowFirst) {
     EXPECT_EQ(json->Width(), 1);
 }
 
-TEST_F(ResourceTest, PngWithAnEmptyImageChunkBeforeItsDataIsRefused) {
+TEST_F(ResourceTest, PngChunksThatWouldMisleadTheDecoderAreRefused) {
     ASSERT_TRUE(WritePng(Prepare("textures/tiny.png"), 2, 2, std::vector<std::uint8_t>(16, 200)));
     const std::string bytes = ReadAll(Root() + "/textures/tiny.png");
     const std::string emptyIdat("\0\0\0\0IDAT\x35\xaf\x06\x1e", 12);
@@ -278,19 +278,23 @@ TEST_F(ResourceTest, PngWithAnEmptyImageChunkBeforeItsDataIsRefused) {
     const struct {
         const char* name;
         std::string png;
-        bool ok;
+        const char* problem;  // null: decoded
     } cases[] = {
-        {"as written", bytes, true},
-        {"empty chunk first", bytes.substr(0, afterHeader) + emptyIdat + bytes.substr(afterHeader), false},
-        {"empty chunk after the data", bytes.substr(0, iend) + emptyIdat + bytes.substr(iend), true},
+        {"as written", bytes, nullptr},
+        {"empty chunk first", bytes.substr(0, afterHeader) + emptyIdat + bytes.substr(afterHeader),
+         "an empty IDAT chunk before any image data"},
+        {"empty chunk after the data", bytes.substr(0, iend) + emptyIdat + bytes.substr(iend), nullptr},
+        // 1 GB claimed by a file of a hundred bytes: refused before anything makes room for it.
+        {"chunk past the end", bytes.substr(0, iend) + std::string("\x40\0\0\0IDAT", 8) + bytes.substr(iend),
+         "a chunk of 1073741824 bytes runs past the end of the file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::string error;
         auto tex = DecodePng(reinterpret_cast<const std::uint8_t*>(c.png.data()), c.png.size(), "tiny", &error);
-        EXPECT_EQ(tex != nullptr, c.ok) << error;
-        if (!c.ok) {
-            EXPECT_EQ(error, "not a PNG image this reader understands (an empty IDAT chunk before any image data)");
+        EXPECT_EQ(tex == nullptr, c.problem != nullptr) << error;
+        if (c.problem) {
+            EXPECT_EQ(error, std::string("not a PNG image this reader understands (") + c.problem + ")");
         }
         if (tex) {
             EXPECT_EQ(tex->GetPixel32(1, 1), (Color32{200, 200, 200, 200}));
