@@ -3,7 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -100,7 +100,48 @@ std::string CopyAside(const std::string& path, const std::string& text) {
     return {};
 }
 
-// Removes temporary files left by writers that died before renaming (this process or dead ones).
+// True if `fd` is still the file at `path` (not unlinked or replaced since it was opened).
+bool IsFileAt(int fd, const std::string& path) {
+    struct stat opened {};
+    struct stat named {};
+    return fstat(fd, &opened) == 0 && stat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+           opened.st_ino == named.st_ino;
+}
+
+int LockFile(int fd, int operation) {
+    int result;
+    do {
+        result = flock(fd, operation);
+    } while (result != 0 && errno == EINTR);
+    return result;
+}
+
+// Creates (or truncates) the temporary file at `temp` and takes the writer's lock on it, which marks
+// the file as being written for as long as this process holds it open: a cleaner in another process
+// removes only temporaries that nobody holds locked. Returns the descriptor, or -1 (errno set).
+int OpenLockedTemporary(const std::string& temp) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0) return -1;
+        if (LockFile(fd, LOCK_EX) != 0) {
+            int err = errno;
+            close(fd);
+            errno = err;
+            return -1;
+        }
+        // A cleaner may have taken the file for a dead writer's and unlinked it between the open
+        // and the lock: writing into it would be lost, so open the name again.
+        if (IsFileAt(fd, temp)) return fd;
+        close(fd);
+    }
+    errno = EAGAIN;
+    return -1;
+}
+
+// Removes temporary files left by writers that died before renaming. A writer holds its lock on
+// the file until it is closed, and the kernel drops the lock when the process dies, so a file that
+// can be locked has no writer: this holds for a writer that is a zombie not reaped yet, and for a
+// name whose number now belongs to another process.
 void RemoveStaleTemporaries(const std::string& directory) {
     DIR* dir = opendir(directory.c_str());
     if (!dir) return;
@@ -111,8 +152,16 @@ void RemoveStaleTemporaries(const std::string& directory) {
         char* end = nullptr;
         long pid = std::strtol(name.c_str() + prefix.size(), &end, 10);
         if (!end || *end != '\0' || pid <= 0 || pid > std::numeric_limits<pid_t>::max()) continue;
-        bool dead = static_cast<pid_t>(pid) == getpid() || (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
-        if (dead) unlink((directory + "/" + name).c_str());
+        const std::string path = directory + "/" + name;
+        int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st {};
+        // Held by a live writer: leave it. Unlinked only while locked, and only if the name still
+        // leads to the locked file, so a writer that opened it meanwhile sees the loss and retries.
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && LockFile(fd, LOCK_EX | LOCK_NB) == 0 &&
+            IsFileAt(fd, path))
+            unlink(path.c_str());
+        close(fd);
     }
     closedir(dir);
 }
@@ -270,7 +319,7 @@ bool KeyValueStore::Write() {
     std::string error;
     bool ok = EnsureDirectory(directory_, &error);
     if (ok) {
-        int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        int fd = OpenLockedTemporary(temp);
         if (fd < 0) {
             ok = false;
             error = "cannot create " + temp + ": " + ErrnoText(errno);
@@ -280,15 +329,14 @@ bool KeyValueStore::Write() {
                 ok = false;
                 error = "cannot write " + temp + ": " + ErrnoText(errno);
             }
-            if (close(fd) != 0 && ok) {
-                ok = false;
-                error = "cannot write " + temp + ": " + ErrnoText(errno);
-            }
+            // Renamed (or removed) while still open, so the writer's lock covers the file until
+            // it is no longer a temporary.
             if (ok && rename(temp.c_str(), path.c_str()) != 0) {
                 ok = false;
                 error = "cannot rename " + temp + " to " + path + ": " + ErrnoText(errno);
             }
             if (!ok) unlink(temp.c_str());
+            close(fd);
         }
     }
     if (ok) {

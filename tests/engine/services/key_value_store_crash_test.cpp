@@ -1,8 +1,10 @@
 // A writer killed at random moments must leave prefs.json holding either the previous or the next
 // content, complete. The child writes in a tight loop and reports each finished write through a
 // pipe; the parent kills it with SIGKILL after a random delay and reopens the store.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,7 +24,9 @@ constexpr int kRounds = 12;
 constexpr int kFillerKeys = 400;  // a file of several kilobytes, so a torn write would show
 constexpr int kRoundStride = 10000000;
 
-std::string FillerKey(int i) { return "filler-" + std::to_string(i); }
+std::string FillerKey(int i) {
+    return "filler-" + std::to_string(i);
+}
 
 [[noreturn]] void RunWriter(const std::string& dir, int round, int reportFd) {
     KeyValueStore store(dir);
@@ -64,7 +68,8 @@ TEST(KeyValueStoreCrash, KilledWriterLeavesTheOldOrTheNewContent) {
         ASSERT_EQ(kill(pid, SIGKILL), 0);
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "writer stopped by itself, status " << status;
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "writer stopped by itself, status " << status;
         std::int32_t value;
         while (read(fds[0], &value, sizeof value) == static_cast<ssize_t>(sizeof value)) last = value;
         close(fds[0]);
@@ -79,7 +84,8 @@ TEST(KeyValueStoreCrash, KilledWriterLeavesTheOldOrTheNewContent) {
             << "counter " << counter << ", last reported " << reported << ", before " << expectedBefore;
         if (counter == reported + 1) ++roundsThatSawTheWriteInFlight;
         EXPECT_EQ(static_cast<int>(reopened.Entries().size()), kFillerKeys + 1);
-        for (int i = 0; i < kFillerKeys; ++i) ASSERT_EQ(reopened.GetInt(FillerKey(i), -999), i * 7 - 1000) << i;
+        for (int i = 0; i < kFillerKeys; ++i)
+            ASSERT_EQ(reopened.GetInt(FillerKey(i), -999), i * 7 - 1000) << i;
         // Opening cleared the dead writer's temporary file; nothing was set aside.
         EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"prefs.json"});
         expectedBefore = counter;
@@ -87,27 +93,52 @@ TEST(KeyValueStoreCrash, KilledWriterLeavesTheOldOrTheNewContent) {
     RecordProperty("RoundsWithTheInFlightWriteVisible", roundsThatSawTheWriteInFlight);
 }
 
-// A writer killed by SIGKILL may still be dying when the next run opens the store, so its
-// temporary file survives that opening; the next write of the new run clears it.
-TEST(KeyValueStoreCrash, AWriterThatDiesAfterTheOpeningLosesItsTemporaryAtTheNextWrite) {
-    TempDir dir;
+std::string TemporaryOf(const std::string& dir, pid_t pid) {
+    return dir + "/" + KeyValueStore::kFileName + ".tmp-" + std::to_string(pid);
+}
+
+// A writer cut off mid-write: a child that holds the writer's lock on its temporary file, as a
+// write in progress does, reports that through `readyFd` and waits to be killed.
+pid_t StartWriterCutOffMidWrite(const std::string& dir, int readyFd) {
     const pid_t pid = fork();
+    if (pid != 0) return pid;
+    int fd = open(TemporaryOf(dir, getpid()).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0 || flock(fd, LOCK_EX) != 0) _exit(3);
+    const std::string partial = "{\"Counter\": 1";
+    if (write(fd, partial.data(), partial.size()) != static_cast<ssize_t>(partial.size())) _exit(3);
+    if (write(readyFd, "x", 1) != 1) _exit(3);
+    pause();
+    _exit(0);
+}
+
+// Only a live writer keeps its temporary file. A writer killed by SIGKILL may still be dying when
+// the next run opens the store, so its file survives that opening; once it is dead, even as a
+// zombie nobody has reaped yet, the next write clears it. A file whose number belongs to a running
+// process that is not writing it (numbers are reused) is a leftover too.
+TEST(KeyValueStoreCrash, OnlyATemporaryHeldByALiveWriterSurvives) {
+    TempDir dir;
+    WriteFile(TemporaryOf(dir.path(), getppid()), "{\"Counter\": 0");
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t pid = StartWriterCutOffMidWrite(dir.path(), ready[1]);
     ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        pause();
-        _exit(0);
-    }
-    const std::string temp = dir.path() + "/" + KeyValueStore::kFileName + ".tmp-" + std::to_string(pid);
-    WriteFile(temp, "{\"Counter\": 1");  // cut off mid-write
+    close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1) << "the writer did not start";
+    close(ready[0]);
 
-    KeyValueStore store(dir.path());  // the writer is still alive: its file is left alone
-    EXPECT_EQ(ListDir(dir.path()).size(), 1u);
+    KeyValueStore store(dir.path());
+    EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"prefs.json.tmp-" + std::to_string(pid)})
+        << "the live writer's file stays, the one of a process that is not writing goes";
+
     ASSERT_EQ(kill(pid, SIGKILL), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-
+    siginfo_t info{};
+    ASSERT_EQ(waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT), 0);  // a zombie now
+    ASSERT_EQ(kill(pid, 0), 0) << "an unreaped writer still has its number";
     store.SetInt("Counter", 2);
     EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"prefs.json"});
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
 }
 
 }  // namespace

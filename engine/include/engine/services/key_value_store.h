@@ -5,7 +5,9 @@
 // Every change is written at once and atomically: the new content goes to a temporary file in the
 // same folder, is flushed to disk, renamed over prefs.json, and the folder is flushed; a process
 // killed at any moment leaves either the old or the new file, never a mix. The temporary file is
-// named prefs.json.tmp-<pid>; Open removes those left behind by processes that no longer run.
+// named prefs.json.tmp-<pid>, and its writer holds an exclusive flock() on it until it is renamed;
+// Open and every write remove those that nobody holds locked (their writers died: the kernel drops
+// the lock with the process, even before it is reaped, and whoever has its number since).
 //
 // Opening never fails the caller:
 // - no file: the store starts empty (first run);
