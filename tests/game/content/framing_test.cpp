@@ -21,6 +21,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/rect_transform.h"
 #include "game/camera/camera_controller.h"
+#include "game/ui/panel_start.h"
 
 namespace content_test {
 namespace {
@@ -75,6 +76,15 @@ protected:
     /// Shows the camera of `state` as the game does and waits for the blend and the path.
     void Show(CameraState state) {
         CameraController::Default()->Camera(state, true);
+        tw.RunFor(3.5);
+    }
+
+    /// Taps START once the start screen has come in, and waits for the lift, the blend and the
+    /// tools' entrance.
+    void StartPlay() {
+        PanelStart* start = tw.scene().FindFirstObjectOfType<PanelStart>();
+        ASSERT_NE(start, nullptr);
+        start->HandleOnStartClick();
         tw.RunFor(3.5);
     }
 
@@ -170,8 +180,9 @@ TEST_P(Framing, EveryMomentShowsTheHorseTheWorkAndTheTools) {
     EXPECT_EQ(PointsIn(*horse, labelBounds), 0) << "the LEVEL label (from y " << labelBounds.y
                                                 << ") lies over the horse (up to y " << horseTop << ")";
 
-    // The play view: the work whole, under the bar; the tools' places on the screen.
-    Show(CameraState::Play);
+    // The play view, after START as a player taps it (the hoof lifts, the tools come in): the
+    // work whole, under the bar; the tools' places on the screen.
+    StartPlay();
     const float barBottom = BarBounds().y;
     for (const char* name : std::get<0>(GetParam()).work) {
         GameObject* work = Find(name);
@@ -209,7 +220,7 @@ class FramingSideways : public Framing {};
 
 TEST_P(FramingSideways, KeepsTheBarOffTheWork) {
     if (!Build(1280, 720)) GTEST_SKIP() << "no real content";
-    Show(CameraState::Play);
+    StartPlay();
     const Rect bar = BarBounds();
     for (const char* name : std::get<0>(GetParam()).work) {
         GameObject* work = Find(name);
