@@ -34,7 +34,6 @@ class HoofOutline {
 public:
     explicit HoofOutline(const HoofOutlineParams& params);
 
-    const HoofOutlineParams& Params() const { return params_; }
     /// The outline point at parameter angle `theta` (radians; pi/2 is the toe, 3pi/2 the heel).
     engine::Vector2 Point(float theta) const;
     /// Where (x, z) lies from the centre to the outline: 0 at the centre, 1 on the outline.

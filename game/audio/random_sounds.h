@@ -30,8 +30,6 @@ public:
     engine::Routine Play(int index, float delay);
 
     const AudioClipList& Clips() const { return _clips; }
-    float MinDelay() const { return _minDelay; }
-    float MaxDelay() const { return _maxDelay; }
     /// Authoring in code (content sets "_clips", "_minDelay", "_maxDelay"). Takes effect from the
     /// sequence's next clip.
     void SetClips(AudioClipList clips) { _clips = std::move(clips); }

@@ -46,10 +46,6 @@ public:
     /// The source made by Initialize; nullptr before it (or once destroyed).
     engine::AudioSource* Source() const { return _audioSource.Get(); }
 
-    float MinVolume() const { return _minVolume; }
-    float MaxVolume() const { return _maxVolume; }
-    float MinPitch() const { return _minPitch; }
-    float MaxPitch() const { return _maxPitch; }
     /// Authoring in code (content sets the fields "_minVolume", "_maxVolume").
     void SetVolumeRange(float minVolume, float maxVolume) {
         _minVolume = minVolume;

@@ -43,9 +43,6 @@ public:
     /// Set by a moving step, cleared by a stop.
     bool Moved() const { return _moved; }
 
-    const AudioClipList& MovingClips() const { return _moving; }
-    const AudioClipList& StopClips() const { return _stop; }
-    const AudioClipList& ActionStartClips() const { return _actionStart; }
     const AudioClipList& ActionEndClips() const { return _actionEnd; }
     /// Authoring in code (content sets "_moving", "_stop", "_actionStart", "_actionEnd").
     void SetClips(AudioClipList moving, AudioClipList stop, AudioClipList actionEnd) {

@@ -124,7 +124,6 @@ public:
     /// The dust cleaner (nullptr before InitializeTextureCleaner) and the mud counter.
     TextureCleaner* GetTextureCleaner() const { return _textureCleaner.get(); }
     ModelCleaner<Mud>* GetModelCleaner() const { return _modelCleaner.get(); }
-    engine::Collider* GetCollider() const { return _collider.Get(); }
 
 private:
     void MudCleaning(Spatula* spatula, const engine::Vector3& direction);

@@ -28,8 +28,6 @@ public:
         _from.Reset(from);
         _to.Reset(to);
     }
-    /// Width of the hose, world units.
-    float Thickness() const { return _thickness; }
     void SetThickness(float thickness) { _thickness = thickness; }
 
     /// Content fields "_from", "_to" (objects in the same template, usually two rope points) and

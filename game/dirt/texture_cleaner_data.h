@@ -22,7 +22,6 @@ class Brushe {
 public:
     /// The brush textures of this set; empty unless authored.
     const std::vector<std::shared_ptr<engine::Texture2D>>& Brushes() const { return _brushes; }
-    void SetBrushes(std::vector<std::shared_ptr<engine::Texture2D>> brushes) { _brushes = std::move(brushes); }
 
     /// Content field "_brushes": a list of texture asset ids.
     static void Describe(engine::TypeInfo<Brushe>& t);
@@ -44,9 +43,6 @@ public:
 
     /// Authoring in code (tests, generated content).
     void SetLayerMask(engine::LayerMask mask) { _layerMask = mask; }
-    void SetMask(std::shared_ptr<engine::Texture2D> mask) { _mask = std::move(mask); }
-    void SetMaterials(std::vector<std::shared_ptr<engine::Material>> m) { _materials = std::move(m); }
-    void SetBrushesList(std::vector<Brushe> list) { _brushesList = std::move(list); }
 
     /// Content fields "_layerMask" (raw layer bits, bit n = layer n), "_mask" (texture id),
     /// "_materials" (material ids), "_brushesList" (objects with "_brushes").

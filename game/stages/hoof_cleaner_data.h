@@ -23,8 +23,6 @@ public:
     float DustThreshold() const { return _dustThreshold; }
 
     /// Authoring in code (content sets the fields below).
-    void SetSpatulaSettings(std::shared_ptr<::SpatulaSettings> s) { _spatulaSettings = std::move(s); }
-    void SetGrinderSettings(std::shared_ptr<::GrinderSettings> s) { _grinderSettings = std::move(s); }
     void SetTextureCleanerData(std::shared_ptr<::TextureCleanerData> d) { _textureCleanerData = std::move(d); }
     void SetDustThreshold(float threshold) { _dustThreshold = threshold; }
 

@@ -22,8 +22,6 @@ public:
     const std::shared_ptr<::TextureCleanerData>& TextureCleanerData() const { return _textureCleanerData; }
 
     /// Authoring in code (content sets the fields below).
-    void SetSpongeSettings(std::shared_ptr<::SpongeSettings> s) { _spongeSettings = std::move(s); }
-    void SetTubeSettings(std::shared_ptr<::TubeSettings> s) { _tubeSettings = std::move(s); }
     void SetTextureCleanerData(std::shared_ptr<::TextureCleanerData> d) { _textureCleanerData = std::move(d); }
 
     /// Content fields "_spongeSettings", "_tubeSettings", "_textureCleanerData" (asset ids or

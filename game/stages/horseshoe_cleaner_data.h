@@ -13,9 +13,6 @@
 class HorseshoeCleanerData : public engine::DataAsset {
 public:
     const std::shared_ptr<::HammerSettings>& HammerSettings() const { return _hammerSettings; }
-    /// Authoring in code (content sets the field below).
-    void SetHammerSettings(std::shared_ptr<::HammerSettings> s) { _hammerSettings = std::move(s); }
-
     /// Content field "_hammerSettings" (an asset id or an inline HammerSettings).
     static void Describe(engine::TypeInfo<HorseshoeCleanerData>& t);
 

@@ -63,9 +63,7 @@ public:
 
     /// Kept for authors; the view clamp does not use them. Zero at construction.
     const engine::Vector3& ClampMax() const { return clampMax_; }
-    void SetClampMax(const engine::Vector3& v) { clampMax_ = v; }
     const engine::Vector3& ClampMin() const { return clampMin_; }
-    void SetClampMin(const engine::Vector3& v) { clampMin_ = v; }
 
     /// The grab offset (object minus finger point at grab), world units.
     const engine::Vector3& Offset() const { return _offset; }

@@ -20,7 +20,6 @@ public:
 
     /// Authoring in code (content sets the fields below).
     void SetSounds(std::shared_ptr<ToolSounds> sounds) { _sounds = std::move(sounds); }
-    void SetCleaningForce(float force) { _cleaningForce = force; }
 
     /// Content fields "_sounds" (a ToolSounds asset) and "_cleaningForce".
     static void Describe(engine::TypeInfo<GrinderSettings>& t);

@@ -29,10 +29,6 @@ public:
 
     /// Authoring in code (content sets the fields below).
     void SetSounds(std::shared_ptr<ToolSounds> sounds) { _sounds = std::move(sounds); }
-    void SetCleaningForces(float maxForce, float minForce) {
-        _maxCleaningForce = maxForce;
-        _minCleaningForce = minForce;
-    }
     void SetLayerMask(engine::LayerMask mask) { _layerMask = mask; }
 
     /// Content fields "_sounds" (a ToolSounds asset), "_maxCleaningForce", "_minCleaningForce",

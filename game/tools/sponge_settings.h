@@ -27,7 +27,6 @@ public:
 
     /// Authoring in code (content sets the fields below).
     void SetSounds(std::shared_ptr<ToolSounds> sounds) { _sounds = std::move(sounds); }
-    void SetFoamBubble(std::shared_ptr<engine::Template> bubble) { _foamBubble = std::move(bubble); }
     void SetLayerMask(engine::LayerMask mask) { _layerMask = mask; }
 
     /// Content fields "_sounds" (a ToolSounds asset), "_foamBubble" (a template id, for instance

@@ -76,9 +76,6 @@ void AnimationClip::AddVector3(const std::string& path, const char* property, co
     }
 }
 
-void AnimationClip::AddLocalPosition(const std::string& path, const std::vector<Vector3Key>& keys, CurveShape shape) {
-    AddVector3(path, "localPosition", keys, shape);
-}
 void AnimationClip::AddLocalEulerAngles(const std::string& path, const std::vector<Vector3Key>& keys, CurveShape shape) {
     AddVector3(path, "localEulerAngles", keys, shape);
 }

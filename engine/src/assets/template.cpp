@@ -364,9 +364,6 @@ const std::string& Template::Id() const {
 const std::string& Template::File() const {
     return impl_->file;
 }
-std::size_t Template::RootCount() const {
-    return impl_->roots.size();
-}
 std::size_t Template::NodeCount() const {
     return impl_->nodes.size();
 }

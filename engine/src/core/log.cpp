@@ -66,7 +66,6 @@ void Log::RemoveSink(const std::shared_ptr<LogSink>& sink) {
     std::erase(*next, sink);
     s.sinks = std::move(next);
 }
-void Log::ClearSinks() { State().sinks = std::make_shared<const SinkList>(); }
 void Log::SetMuted(bool muted) { State().muted = muted; }
 
 ConsoleLogSink::ConsoleLogSink(bool useColours) : useColours_(useColours) {}

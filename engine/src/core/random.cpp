@@ -75,19 +75,4 @@ Vector3 Random::InsideUnitSphere() {
     }
 }
 
-Vector3 Random::OnUnitSphere() {
-    for (;;) {
-        Vector3 p = InsideUnitSphere();
-        float m = math::Magnitude(p);
-        if (m > 1e-3f) return p / m;
-    }
-}
-
-Vector2 Random::InsideUnitCircle() {
-    for (;;) {
-        Vector2 p(Range(-1.0f, 1.0f), Range(-1.0f, 1.0f));
-        if (p.x * p.x + p.y * p.y <= 1.0f) return p;
-    }
-}
-
 }  // namespace engine

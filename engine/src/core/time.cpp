@@ -16,7 +16,6 @@ float Time::DeltaTime() {
     return t.inFixedStep ? t.fixedDeltaTime : t.deltaTime;
 }
 float Time::UnscaledDeltaTime() { return T().unscaledDeltaTime; }
-float Time::FixedDeltaTime() { return T().fixedDeltaTime; }
 float Time::MaximumDeltaTime() { return T().maximumDeltaTime; }
 float Time::TimeScale() { return T().timeScale; }
 void Time::SetTimeScale(float scale) { T().timeScale = scale > 0.0f ? scale : 0.0f; }
@@ -26,6 +25,5 @@ double Time::Elapsed() {
 }
 double Time::UnscaledElapsed() { return T().unscaledElapsed; }
 int Time::FrameCount() { return T().frameCount; }
-bool Time::InFixedStep() { return T().inFixedStep; }
 
 }  // namespace engine

@@ -127,9 +127,6 @@ Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
 Vector3 Transform::TransformDirection(const Vector3& d) const { return Rotation() * d; }
 Vector3 Transform::InverseTransformDirection(const Vector3& d) const { return glm::inverse(Rotation()) * d; }
 Vector3 Transform::TransformVector(const Vector3& v) const { return math::MultiplyVector(LocalToWorldMatrix(), v); }
-Vector3 Transform::InverseTransformVector(const Vector3& v) const {
-    return math::MultiplyVector(WorldToLocalMatrix(), v);
-}
 
 void Transform::Translate(const Vector3& delta, bool worldSpace) {
     SetPosition(Position() + (worldSpace ? delta : TransformDirection(delta)));

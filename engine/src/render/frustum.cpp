@@ -15,14 +15,6 @@ Plane::Plane(const Vector3& n, float d) {
     }
 }
 
-Plane Plane::FromNormalAndPoint(const Vector3& n, const Vector3& point) {
-    Plane p;
-    p.normal = math::Normalized(n);
-    if (p.normal == Vector3(0.0f)) p.normal = Vector3(0, 1, 0);
-    p.distance = -glm::dot(p.normal, point);
-    return p;
-}
-
 Frustum Frustum::FromMatrix(const Matrix4x4& m) {
     // Clip space keeps -w <= x, y, z <= w; each inequality is one plane in the matrix's rows.
     auto row = [&m](int r) { return Vector4(m[0][r], m[1][r], m[2][r], m[3][r]); };

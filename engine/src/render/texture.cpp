@@ -52,14 +52,6 @@ Color Texture2D::GetPixelBilinear(float u, float v) const {
     return Color::LerpUnclamped(bottom, top, ty);
 }
 
-std::vector<Color> Texture2D::GetPixels() const {
-    std::vector<Color> out;
-    out.reserve(pixels_.size() / 4);
-    for (std::size_t i = 0; i < pixels_.size(); i += 4)
-        out.push_back(ToColor({pixels_[i], pixels_[i + 1], pixels_[i + 2], pixels_[i + 3]}));
-    return out;
-}
-
 void Texture2D::SetPixels(const std::vector<Color>& colors) {
     const std::size_t n = std::min(colors.size(), pixels_.size() / 4);
     for (std::size_t i = 0; i < n; ++i) {
@@ -80,13 +72,6 @@ void Texture2D::Fill(const Color& c) {
         pixels_[i + 2] = c32.b;
         pixels_[i + 3] = c32.a;
     }
-    MarkAllWritten();
-}
-
-void Texture2D::SetRawData(const std::vector<std::uint8_t>& rgba) {
-    const std::size_t n = std::min(rgba.size(), pixels_.size());
-    std::copy_n(rgba.begin(), n, pixels_.begin());
-    std::fill(pixels_.begin() + static_cast<std::ptrdiff_t>(n), pixels_.end(), std::uint8_t{0});
     MarkAllWritten();
 }
 

@@ -209,11 +209,6 @@ int TweenManager::ActiveCount() const {
     return n;
 }
 
-void TweenManager::KillAll() {
-    for (auto& s : tweens_) s->active = false;
-    for (auto& s : added_) s->active = false;
-}
-
 void TweenManager::Advance(float deltaSeconds) {
     const double dt = std::max(0.0, static_cast<double>(deltaSeconds));
     inPass_ = true;

@@ -41,15 +41,6 @@ float Canvas::ScaleFactor() const {
         root->referenceResolution_, root->matchWidthOrHeight_);
 }
 
-int Canvas::EffectiveSortingOrder() const {
-    const Canvas* c = this;
-    for (;;) {
-        const Canvas* above = CanvasAbove(*c);
-        if (!above || c->overrideSorting_) return c->sortingOrder_;
-        c = above;
-    }
-}
-
 float Canvas::ComputeScaleFactor(const Vector2& screenSize, const Vector2& referenceResolution, float match) {
     const float w = std::max(screenSize.x, 1.0f), h = std::max(screenSize.y, 1.0f);
     const float rw = std::max(referenceResolution.x, 1.0f), rh = std::max(referenceResolution.y, 1.0f);

@@ -96,8 +96,6 @@ bool CameraBrain::IsBlending() const { return blend_ != nullptr; }
 
 float CameraBrain::BlendProgress() const { return blend_ ? blend_->Weight() : 1.0f; }
 
-float CameraBrain::BlendElapsed() const { return blend_ ? static_cast<float>(blend_->elapsed) : 0.0f; }
-
 Camera* CameraBrain::OutputCamera() const {
     if (Camera* own = GetComponent<Camera>()) return own;
     return Camera::Main();

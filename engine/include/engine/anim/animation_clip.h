@@ -72,8 +72,6 @@ public:
 
     /// Adds a binding, replacing one with the same path, type and property.
     void AddCurve(std::string path, std::string type, std::string property, AnimationCurve curve);
-    /// Transform.localPosition x, y and z of `path` through `keys`.
-    void AddLocalPosition(const std::string& path, const std::vector<Vector3Key>& keys, CurveShape shape = CurveShape::Smooth);
     /// Transform.localEulerAngles x, y and z (degrees) of `path` through `keys`.
     void AddLocalEulerAngles(const std::string& path, const std::vector<Vector3Key>& keys, CurveShape shape = CurveShape::Smooth);
     /// Transform.localScale x, y and z of `path` through `keys`.

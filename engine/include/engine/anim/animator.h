@@ -41,10 +41,8 @@ public:
     const std::vector<AnimatorState>& States() const { return states_; }
     /// The state named `name`, or nullptr.
     const AnimatorState* FindState(std::string_view name) const;
-    bool HasState(std::string_view name) const { return FindState(name) != nullptr; }
 
     /// State played on enabling when none is current; empty: none.
-    const std::string& DefaultState() const { return defaultState_; }
     void SetDefaultState(std::string name) { defaultState_ = std::move(name); }
 
     /// Jumps to `state`, its clip starting at `normalizedTime` (0 = start, 1 = end). An unknown

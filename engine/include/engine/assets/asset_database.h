@@ -51,7 +51,6 @@ public:
 
     /// Changes the content root and forgets every loaded asset.
     void SetContentRoot(std::string directory);
-    const std::string& ContentRoot() const { return root_; }
 
     ComponentRegistry& Components() { return components_; }
     const ComponentRegistry& Components() const { return components_; }

@@ -103,8 +103,6 @@ public:
     std::string TypeName(const std::type_info& type) const;
 
     // --- references inside the tree being compiled ---
-    /// True inside a template or scene.
-    bool InTree() const { return tree_ != nullptr; }
     /// Tells whether a registered component type is (derived from) the referenced type.
     using ComponentMatcher = bool (*)(const ComponentType&);
     /// Resolves a reference: a path string, or {"$ref": path} with an optional "component": a

@@ -33,8 +33,6 @@ public:
     const std::string& Id() const;
     /// The file it was read from.
     const std::string& File() const;
-    /// Objects at the top of the tree: 1 for a template file, any number for a scene file.
-    std::size_t RootCount() const;
     /// Objects in the whole tree, nested templates included.
     std::size_t NodeCount() const;
     const std::string& RootName(std::size_t root = 0) const;

@@ -50,10 +50,8 @@ public:
 
     /// Muted: every sounding voice stops and StartVoice starts nothing until unmuted.
     void SetMuted(bool muted);
-    bool Muted() const { return muted_; }
     /// Scales every voice's gain from now on, sounding ones included; negative reads 0.
     void SetMasterGain(float gain);
-    float MasterGain() const { return masterGain_; }
     /// Paused: every voice holds still (see the file comment) until unpaused.
     void SetPaused(bool paused);
     bool Paused() const { return paused_; }

@@ -56,7 +56,6 @@ public:
     /// Loopback devices: mixes the next `frames` sample frames (interleaved, Channels() floats
     /// each) into `out`; playback moves on by exactly that much. False on an output device.
     bool RenderSamples(float* out, int frames);
-    bool IsLoopback() const;
     /// Output sample rate in Hz and channel count (loopback: as opened).
     int SampleRate() const;
     int Channels() const;

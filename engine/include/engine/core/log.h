@@ -31,7 +31,6 @@ public:
 
     static void AddSink(std::shared_ptr<LogSink> sink);
     static void RemoveSink(const std::shared_ptr<LogSink>& sink);
-    static void ClearSinks();
     /// When set, lines go to no sink and not to standard error (the --quiet option).
     static void SetMuted(bool muted);
 };

@@ -22,10 +22,6 @@ public:
     static float Value();
     /// A point inside (or on) the unit sphere.
     static Vector3 InsideUnitSphere();
-    /// A point on the unit sphere.
-    static Vector3 OnUnitSphere();
-    /// A point inside (or on) the unit circle.
-    static Vector2 InsideUnitCircle();
     /// The raw next 32 bits.
     static std::uint32_t NextUInt();
 };

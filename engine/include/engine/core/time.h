@@ -25,7 +25,6 @@ class Time {
 public:
     static float DeltaTime();
     static float UnscaledDeltaTime();
-    static float FixedDeltaTime();
     static float MaximumDeltaTime();
     static float TimeScale();
     /// Scaled time stops at 0; negative values are treated as 0.
@@ -35,7 +34,6 @@ public:
     static double UnscaledElapsed();
     /// Frames begun so far; the first frame is frame 1.
     static int FrameCount();
-    static bool InFixedStep();
 };
 
 }  // namespace engine

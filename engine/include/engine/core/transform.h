@@ -59,7 +59,6 @@ public:
     Vector3 InverseTransformDirection(const Vector3& d) const;
     /// Rotation and scale.
     Vector3 TransformVector(const Vector3& v) const;
-    Vector3 InverseTransformVector(const Vector3& v) const;
 
     void Translate(const Vector3& delta, bool worldSpace = false);
     /// Rotates by euler angles, about the local axes (default) or the world axes.

@@ -60,7 +60,6 @@ public:
     int FramebufferHeight() const;
     /// Window size in screen coordinates.
     int WindowWidth() const;
-    int WindowHeight() const;
     /// Framebuffer pixels per screen coordinate (1 without high-DPI scaling).
     float PixelRatio() const;
 

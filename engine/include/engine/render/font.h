@@ -55,11 +55,8 @@ public:
     float DistanceRange() const { return distanceRange_; }
     /// Number of glyphs in the atlas.
     std::size_t GlyphCount() const { return glyphs_.size(); }
-    bool HasGlyph(char32_t codepoint) const { return FindGlyph(codepoint) != nullptr; }
 
     // --- metrics, as fractions of the em size ---
-    float Ascent() const { return ascent_; }    // above the baseline, positive
-    float Descent() const { return descent_; }  // below the baseline, negative
     /// Baseline to baseline.
     float LineHeight() const { return lineHeight_; }
 
@@ -94,6 +91,7 @@ private:
     int atlasHeight_ = 0;
     float bakeEm_ = 0;
     float distanceRange_ = 0;
+    // Em fractions: ascent above the baseline (positive), descent below it (negative).
     float ascent_ = 0, descent_ = 0, lineHeight_ = 0;
 };
 

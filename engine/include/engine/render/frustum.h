@@ -20,8 +20,6 @@ struct Plane {
     Plane() = default;
     /// `n` need not be unit length: the plane is rescaled so that it is (a zero `n` gives +Y).
     Plane(const Vector3& n, float d);
-    /// The plane through `point` facing `n`.
-    static Plane FromNormalAndPoint(const Vector3& n, const Vector3& point);
     /// Signed distance of `p`: positive on the side the normal faces.
     float GetDistanceToPoint(const Vector3& p) const { return glm::dot(normal, p) + distance; }
 };

@@ -50,7 +50,6 @@ public:
     /// Every property, by name (for the render device and for copying between materials).
     const std::map<std::string, std::shared_ptr<Texture2D>, std::less<>>& Textures() const { return textures_; }
     const std::map<std::string, float, std::less<>>& Floats() const { return floats_; }
-    const std::map<std::string, Color, std::less<>>& Colors() const { return colors_; }
 
     /// A new material with this one's shader, name and properties (textures shared, not copied).
     std::shared_ptr<Material> Clone() const { return std::make_shared<Material>(*this); }

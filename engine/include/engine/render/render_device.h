@@ -97,7 +97,6 @@ public:
     /// Whether every frame is drawn (the default). Off, frames only advance the device's
     /// simulation and Capture draws on demand: a long headless run that wants one screenshot at
     /// the end costs no GPU time per frame. Frame statistics then read zero.
-    bool DrawEveryFrame() const { return drawEveryFrame_; }
     void SetDrawEveryFrame(bool on) { drawEveryFrame_ = on; }
 
     /// Draws the world's current state again, without advancing anything, and reads it back.

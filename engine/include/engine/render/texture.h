@@ -77,8 +77,6 @@ public:
     /// ((x + 0.5) / width, (y + 0.5) / height), as a GPU samples a linearly filtered texture.
     Color GetPixelBilinear(float u, float v) const;
 
-    /// Every pixel, bottom row first.
-    std::vector<Color> GetPixels() const;
     /// Replaces every pixel (`colors` holds width × height entries; missing ones are left as they were).
     void SetPixels(const std::vector<Color>& colors);
     /// Sets every pixel to `c`.
@@ -86,8 +84,6 @@ public:
 
     /// The raw RGBA8 bytes, bottom row first, width × height × 4 of them.
     const std::vector<std::uint8_t>& RawData() const { return pixels_; }
-    /// Replaces the raw bytes (as the constructor does) and marks the whole texture written.
-    void SetRawData(const std::vector<std::uint8_t>& rgba);
     /// Writable raw bytes for bulk writers; marks the whole texture written.
     std::uint8_t* MutableRawData();
 

@@ -99,8 +99,6 @@ public:
     std::shared_ptr<detail::TweenState> NewState();
     /// Tweens not yet completed or killed, those waiting out their delay included.
     int ActiveCount() const;
-    /// Kills every tween of this world (no OnComplete).
-    void KillAll();
 
 private:
     friend Tween detail::StartBuiltTween(World&, std::shared_ptr<detail::TweenState>, float);

@@ -25,8 +25,6 @@ class TypeInfo;
 class ClickEvent {
 public:
     void AddListener(Action<> listener) { event_.Add(std::move(listener)); }
-    /// Removes the most recently added listener equal to `listener`; returns whether there was one.
-    bool RemoveListener(const Action<>& listener) { return event_.Remove(listener); }
     /// Listeners may call this while the click runs: the ones not yet run are skipped.
     void RemoveAllListeners() { event_.Clear(); }
     int ListenerCount() const { return event_.Count(); }
@@ -54,13 +52,9 @@ public:
 
     /// The graphic tinted by the button's state; defaults to the graphic on the button's object.
     Graphic* TargetGraphic() const;
-    void SetTargetGraphic(Graphic* graphic) { targetGraphic_.Reset(graphic); }
     const engine::Color& NormalColor() const { return normalColor_; }
-    void SetNormalColor(const engine::Color& c) { normalColor_ = c; }
     const engine::Color& PressedColor() const { return pressedColor_; }
-    void SetPressedColor(const engine::Color& c) { pressedColor_ = c; }
     const engine::Color& DisabledColor() const { return disabledColor_; }
-    void SetDisabledColor(const engine::Color& c) { disabledColor_ = c; }
 
     void OnPointerDown(const PointerEventData& eventData) override;
     void OnPointerUp(const PointerEventData& eventData) override;

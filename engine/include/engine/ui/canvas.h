@@ -61,9 +61,6 @@ public:
     Canvas* RootCanvas();
     /// Screen pixels per canvas unit, from the root canvas's settings and its world's screen size.
     float ScaleFactor() const;
-    /// The sorting order this canvas's content draws at: its own for a root or an overriding canvas,
-    /// otherwise its parent layer's.
-    int EffectiveSortingOrder() const;
 
     /// The scale for a screen of `screenSize` pixels: see the file comment.
     static float ComputeScaleFactor(const Vector2& screenSize, const Vector2& referenceResolution,

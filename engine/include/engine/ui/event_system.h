@@ -64,8 +64,7 @@ public:
     /// The current world's event system (created on first use), or nullptr with no world.
     static EventSystem* Current();
 
-    /// Pixels; negative values read 0.
-    float DragThreshold() const { return dragThreshold_; }
+    /// Pixels; negative values count as 0.
     void SetDragThreshold(float pixels) { dragThreshold_ = pixels > 0.0f ? pixels : 0.0f; }
     /// While disabled no events are sent; disabling during a press ends it quietly (no up, no click).
     bool Enabled() const { return enabled_; }

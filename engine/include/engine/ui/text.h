@@ -44,7 +44,6 @@ public:
     int FontSize() const { return fontSize_; }
     void SetFontSize(int size) { fontSize_ = size < 1 ? 1 : size; }
     TextAnchor Alignment() const { return alignment_; }
-    void SetAlignment(TextAnchor a) { alignment_ = a; }
     const engine::Color& OutlineColor() const { return outlineColor_; }
     void SetOutlineColor(const engine::Color& c) { outlineColor_ = c; }
     /// Canvas units; 0 = no outline. Negative values read 0.

@@ -58,14 +58,10 @@ public:
     /// Weight of the active camera in the view, after the blend curve: 0 when a blend starts, 1 at
     /// its end and whenever no blend runs.
     float BlendProgress() const;
-    /// Seconds the running blend has advanced (0 when none runs).
-    float BlendElapsed() const;
 
     const CameraBlend& DefaultBlend() const { return defaultBlend_; }
     void SetDefaultBlend(const CameraBlend& blend) { defaultBlend_ = blend; }
 
-    /// The view written last.
-    const CameraView& CurrentView() const { return view_; }
     /// The camera the brain drives: the Camera on its own object, else the main camera.
     Camera* OutputCamera() const;
 

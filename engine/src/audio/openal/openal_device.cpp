@@ -425,9 +425,6 @@ bool OpenAlAudioDevice::RenderSamples(float* out, int frames) {
     return true;
 }
 
-bool OpenAlAudioDevice::IsLoopback() const {
-    return impl_->loopback;
-}
 int OpenAlAudioDevice::SampleRate() const {
     return impl_->sampleRate;
 }

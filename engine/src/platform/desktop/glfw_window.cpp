@@ -189,12 +189,6 @@ int Window::WindowWidth() const {
     return w;
 }
 
-int Window::WindowHeight() const {
-    int w = 0, h = 0;
-    glfwGetWindowSize(impl_->window, &w, &h);
-    return h;
-}
-
 float Window::PixelRatio() const {
     const int ww = WindowWidth();
     return ww > 0 ? static_cast<float>(FramebufferWidth()) / static_cast<float>(ww) : 1.0f;

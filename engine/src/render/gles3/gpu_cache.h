@@ -42,8 +42,6 @@ public:
     /// The GL name of `texture` after bringing it up to date (white texel when null).
     GLuint Texture(const std::shared_ptr<Texture2D>& texture);
 
-    std::size_t MeshCount() const { return meshes_.size(); }
-    std::size_t TextureCount() const { return textures_.size(); }
 
 private:
     struct MeshEntry {
