@@ -10,9 +10,10 @@
 //
 // --without leaves out the named kinds of disturbance, to tell which one a failure comes from.
 // Prints one line per tenth of the run (levels done, game and wall time, resident memory) and a
-// summary with the resident memory after the first level, in the middle and at the end, and a
-// line for every level that got stuck (restarted, see below). Exit status 0 when N levels were
-// completed, 1 when the player failed on more than a tenth of them (the line says why).
+// summary with the resident memory after the first level, in the middle and at the end. Exit
+// status 0 when N levels were completed; 1 at the first level the player could not win (stuck),
+// with why and the command that replays the run up to that level: the run is deterministic (a
+// virtual clock, and both hands draw from generators seeded by --seed).
 #include <sys/resource.h>
 
 #include <chrono>
@@ -227,11 +228,10 @@ int main(int argc, char** argv) {
         settings.seed = seed;
         settings.levelTimeout = 400;  // stray taps and a slowed clock make levels longer
         std::unique_ptr<app::Autoplayer> player;
-        int doneBefore = 0;  // levels completed by earlier players of this run
         auto step = [&] {
             world.Step(1.0 / 60.0);
             hand.AfterFrame();
-            const int done = doneBefore + player->LevelsDone();
+            const int done = player->LevelsDone();
             if (done > reported) {
                 reported = done;
                 if (done == 1 || done == (levels + 1) / 2) rss.push_back(ResidentMb());
@@ -241,41 +241,25 @@ int main(int argc, char** argv) {
             }
             return true;
         };
-        // A level the player cannot win under the stray hand's doings (seen: a hoof whose dust
-        // stops coming off) is stuck: its reason is printed, it is restarted (as the lose
-        // screen's restart would) and play goes on, up to a tenth of the levels asked for; the
-        // soak is about memory and sanitizers, and every stuck level is a finding to look into.
-        // A shoeing level stuck before its shoe is fitted is not restarted but fails the run: the
-        // shoe is always dragged in its outline's plane, so a drag can always fit it.
-        int stuck = 0;
-        app::Autoplayer::Outcome outcome = app::Autoplayer::Outcome::Done;
-        std::string failure;
-        while (doneBefore < levels) {
-            settings.levels = levels - doneBefore;
-            settings.seed = seed + static_cast<std::uint64_t>(stuck);
-            player = std::make_unique<app::Autoplayer>(world, step, settings);
-            outcome = player->Run();
-            failure = player->Failure();
-            doneBefore += player->LevelsDone();
-            if (outcome != app::Autoplayer::Outcome::Failed || stuck >= levels / 10 + 1) break;
-            const auto* shoeStage = dynamic_cast<const HorseshoeCleaner*>(Singleton<Cleaner>::Default());
-            if (shoeStage && shoeStage->GetHorseshoe() && !shoeStage->GetHorseshoe()->Fixed()) break;
-            ++stuck;
-            std::printf("soak: stuck: %s\n", failure.c_str());
-            engine::Time::SetTimeScale(1.0f);
-            LevelManager::Default()->RestartLevel();
-            UIManager::Default()->SetCurState(UIManager::State::Start);
-        }
+        // Every level must be winnable whatever the stray hand does: the first one the player
+        // cannot finish ends the run as a failure, with the command that replays it.
+        player = std::make_unique<app::Autoplayer>(world, step, settings);
+        const app::Autoplayer::Outcome outcome = player->Run();
+        const int done = player->LevelsDone();
         rss.push_back(ResidentMb());  // the last level is counted after its last frame
         engine::Time::SetTimeScale(1.0f);
         if (outcome != app::Autoplayer::Outcome::Done) {
-            std::fprintf(stderr, "soak_game: %s\n", failure.c_str());
+            std::fprintf(stderr, "soak_game: stuck on level %d of %d: %s\n", done + 1, levels,
+                         player->Failure().c_str());
+            std::fprintf(stderr, "soak_game: replay it with: %s --levels %d --seed %llu%s%s\n", argv[0], done + 1,
+                         static_cast<unsigned long long>(seed), without.empty() ? "" : " --without ",
+                         without.c_str());
             status = 1;
         }
         std::printf("soak: %d levels in %.1f s wall (%.0f s of game time, %lld frames); %d stray taps, %d drags, "
-                    "%d clock changes, %d level replacements, %d levels stuck and restarted\n",
-                    doneBefore, wall(), world.time().elapsed, static_cast<long long>(world.time().frameCount),
-                    hand.taps, hand.drags, hand.scaleChanges, hand.replacements, stuck);
+                    "%d clock changes, %d level replacements\n",
+                    done, wall(), world.time().elapsed, static_cast<long long>(world.time().frameCount),
+                    hand.taps, hand.drags, hand.scaleChanges, hand.replacements);
         if (rss.size() >= 2)
             std::printf("soak: resident memory after the first level %.1f MB, in the middle %.1f MB, at the end %.1f MB; "
                         "peak %.1f MB\n",
