@@ -45,15 +45,19 @@ std::string ChunkProblem(const std::uint8_t* data, std::size_t size) {
         return "";  // the decoder says why
     bool imageData = false;
     std::size_t at = sizeof kSignature;
-    while (size - at >= 12) {
+    // A chunk: length (4 bytes), type (4), data, CRC (4). The decoder acts on a chunk as soon as
+    // its first 8 bytes are there, so a header without the rest is walked too.
+    while (size - at >= 8) {
         const std::uint32_t length = Get32Be(data + at);
         const bool idat =
             std::equal(data + at + 4, data + at + 8, reinterpret_cast<const std::uint8_t*>("IDAT"));
+        if (std::equal(data + at + 4, data + at + 8, reinterpret_cast<const std::uint8_t*>("IEND")))
+            break;  // the decoder stops here; what follows is not read
         if (idat && length == 0 && !imageData) return "an empty IDAT chunk before any image data";
         if (idat && length > 0) imageData = true;
         // A length beyond the end of the file: the decoder would first make room for it (up to
         // 2 GB for a file of a few bytes) and only then find the bytes missing.
-        if (length > size - at - 12)
+        if (static_cast<std::uint64_t>(length) + 12 > size - at)
             return "a chunk of " + std::to_string(length) + " bytes runs past the end of the file";
         at += 12 + static_cast<std::size_t>(length);
     }

@@ -283,7 +283,10 @@ TEST_F(ResourceTest, PngChunksThatWouldMisleadTheDecoderAreRefused) {
         {"as written", bytes, nullptr},
         {"empty chunk first", bytes.substr(0, afterHeader) + emptyIdat + bytes.substr(afterHeader),
          "an empty IDAT chunk before any image data"},
+        {"empty chunk first, cut after its header", bytes.substr(0, afterHeader) + emptyIdat.substr(0, 8),
+         "an empty IDAT chunk before any image data"},
         {"empty chunk after the data", bytes.substr(0, iend) + emptyIdat + bytes.substr(iend), nullptr},
+        {"bytes after the end", bytes + std::string(20, '\x7f'), nullptr},
         // 1 GB claimed by a file of a hundred bytes: refused before anything makes room for it.
         {"chunk past the end", bytes.substr(0, iend) + std::string("\x40\0\0\0IDAT", 8) + bytes.substr(iend),
          "a chunk of 1073741824 bytes runs past the end of the file"},
