@@ -257,7 +257,8 @@ int main(int argc, char** argv) {
             upload = std::max<long long>(upload, f.render.meshUploadBytes + f.render.textureUploadBytes);
         }
         std::printf("%-13s %6lld %10.1f %10.1f %8lld %10lld %6lld %12lld\n", stage, count,
-                    count ? total / static_cast<double>(count) : 0.0, worst, allocations, triangles, draws, upload);
+                    count ? total / static_cast<double>(count) : 0.0, worst, allocations, triangles, draws,
+                    upload);
     }
     return status;
 }

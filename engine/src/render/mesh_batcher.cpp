@@ -56,7 +56,8 @@ void MeshBatcher::Plan(const std::vector<BatchCandidate>& candidates, bool advan
     if (advance) ++plan_;
 
     // Which candidates are settled, from each renderer's history.
-    std::vector<char> settled(candidates.size(), 0);
+    std::vector<char>& settled = settled_;
+    settled.assign(candidates.size(), 0);
     for (std::size_t i = 0; i < candidates.size(); ++i) {
         const BatchCandidate& c = candidates[i];
         auto found = tracks_.find(c.id);
@@ -70,6 +71,9 @@ void MeshBatcher::Plan(const std::vector<BatchCandidate>& candidates, bool advan
             } else if (found->second.model == c.model) {
                 found->second.still = std::min(found->second.still + 1, kSettleFrames);
             } else {
+                // A renderer that starts moving again and again (an animated part) would take
+                // its batch's rebuild with it each time: after kRestlessMoves it stays out.
+                if (found->second.still >= kSettleFrames) ++found->second.moves;
                 found->second.model = c.model;
                 found->second.still = 0;
             }
@@ -82,24 +86,33 @@ void MeshBatcher::Plan(const std::vector<BatchCandidate>& candidates, bool advan
             t.version = c.mesh->Version();
             t.batchable = Batchable(*c.mesh);
         }
-        settled[i] = t.still >= kSettleFrames && t.batchable && t.model == c.model;
+        settled[i] = t.still >= kSettleFrames && t.moves < kRestlessMoves && t.batchable && t.model == c.model;
     }
 
-    // The settled renderers of each material, in candidate order.
-    std::vector<std::pair<const Material*, std::vector<const BatchCandidate*>>> runs;
-    std::unordered_map<const Material*, std::size_t> runOf;
+    // The settled renderers of each material, in candidate order. The lists are kept between
+    // frames (a material's list is found by a short search: a frame has few materials).
+    std::size_t runCount = 0;
     for (std::size_t i = 0; i < candidates.size(); ++i) {
         if (!settled[i]) continue;
-        const auto [it, fresh] = runOf.emplace(candidates[i].material, runs.size());
-        if (fresh) runs.emplace_back(candidates[i].material, std::vector<const BatchCandidate*>{});
-        runs[it->second].second.push_back(&candidates[i]);
+        const Material* material = candidates[i].material;
+        std::size_t r = 0;
+        while (r < runCount && runs_[r].material != material) ++r;
+        if (r == runCount) {
+            if (runCount == runs_.size()) runs_.emplace_back();
+            runs_[runCount].material = material;
+            runs_[runCount].members.clear();
+            runs_[runCount].batch = nullptr;
+            ++runCount;
+        }
+        runs_[r].members.push_back(&candidates[i]);
     }
 
     // A batch per material with two settled renderers or more, kept while its members stay.
-    std::unordered_map<const Material*, const Batch*> live;
-    for (auto& [material, members] : runs) {
+    for (std::size_t r = 0; r < runCount; ++r) {
+        Run& run = runs_[r];
+        const std::vector<const BatchCandidate*>& members = run.members;
         if (members.size() < 2) continue;
-        Batch& batch = batches_[material];
+        Batch& batch = batches_[run.material];
         bool same = batch.mesh && batch.members.size() == members.size();
         for (std::size_t k = 0; same && k < members.size(); ++k) {
             const MemberKey& key = batch.members[k];
@@ -113,21 +126,25 @@ void MeshBatcher::Plan(const std::vector<BatchCandidate>& candidates, bool advan
             ++built_;
         }
         batch.seen = plan_;
-        live.emplace(material, &batch);
+        run.batch = &batch;
     }
 
     for (std::size_t i = 0; i < candidates.size(); ++i) {
         const BatchCandidate& c = candidates[i];
-        auto batch = settled[i] ? live.find(c.material) : live.end();
-        if (batch == live.end()) {
-            out.push_back({c.mesh, c.material, c.model, c.worldBounds, c.group, 1});
+        Run* run = nullptr;
+        if (settled[i])
+            for (std::size_t r = 0; r < runCount && !run; ++r)
+                if (runs_[r].material == c.material) run = &runs_[r];
+        if (!run || !run->batch) {
+            if (!run || !run->placed) out.push_back({c.mesh, c.material, c.model, c.worldBounds, c.group, 1});
             continue;
         }
-        if (!batch->second) continue;  // already placed at its first member
-        const Batch& b = *batch->second;
+        const Batch& b = *run->batch;
         out.push_back({b.mesh, c.material, Matrix4x4(1.0f), b.mesh->GetBounds(), c.group, b.members.size()});
-        batch->second = nullptr;
+        run->batch = nullptr;  // placed at its first member
+        run->placed = true;
     }
+    for (std::size_t r = 0; r < runCount; ++r) runs_[r].placed = false;
 
     // Forget renderers and batches that were not part of this frame.
     if (advance) {

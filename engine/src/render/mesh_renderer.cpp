@@ -1,9 +1,21 @@
 #include "engine/render/mesh_renderer.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/scene.h"
 #include "engine/core/transform.h"
+#include "engine/render/render_registry.h"
 
 namespace engine {
+
+MeshRenderer::~MeshRenderer() {
+    if (registry_) registry_->Remove(*this);
+}
+
+void MeshRenderer::OnEnable() { gameObject().scene().world().Service<RenderRegistry>().Add(*this); }
+
+void MeshRenderer::OnDisable() {
+    if (registry_) registry_->Remove(*this);
+}
 
 bool MeshRenderer::IsVisible() const { return enabled_ && gameObject().ActiveInHierarchy(); }
 

@@ -7,6 +7,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/world.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/render_registry.h"
 
 namespace engine {
 
@@ -61,8 +62,9 @@ void ForEachBurstTime(const ParticleSystem& ps, const ParticleBurst& burst, doub
 void ParticleSimulation::Step(Scene& scene, float deltaTime) {
     const float dt = std::max(0.0f, deltaTime);
     std::uint64_t order = 0;
-    std::vector<std::uint64_t> seen;
-    for (ParticleSystem* ps : scene.FindObjectsOfType<ParticleSystem>()) {
+    std::vector<std::uint64_t>& seen = seen_;
+    seen.clear();
+    for (ParticleSystem* ps : scene.world().Service<RenderRegistry>().ParticleSystems()) {
         State& state = states_[ps->InstanceId()];
         if (!state.system) {
             state.system = Ref<ParticleSystem>(ps);
@@ -172,7 +174,8 @@ void ParticleSimulation::Emit(State& state, ParticleSystem& ps, int count, doubl
 }
 
 void ParticleSimulation::Collect(std::vector<ParticleInstance>& out) const {
-    std::vector<const State*> ordered;
+    std::vector<const State*>& ordered = ordered_;
+    ordered.clear();
     for (const auto& [id, state] : states_)
         if (state.system && !state.particles.empty()) ordered.push_back(&state);
     std::sort(ordered.begin(), ordered.end(),

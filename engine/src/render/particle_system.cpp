@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/core/world.h"
+#include "engine/render/render_registry.h"
 
 namespace engine {
 
@@ -83,11 +84,19 @@ bool ParticleSystem::IsPlaying() const {
 
 float ParticleSystem::PlayTime() const { return IsPlaying() ? static_cast<float>(Now() - startTime_) : 0.0f; }
 
+ParticleSystem::~ParticleSystem() {
+    if (registry_) registry_->Remove(*this);
+}
+
 void ParticleSystem::OnEnable() {
+    gameObject().scene().world().Service<RenderRegistry>().Add(*this);
     if (playOnAwake) PlaySelf();
 }
 
-void ParticleSystem::OnDisable() { playing_ = false; }
+void ParticleSystem::OnDisable() {
+    playing_ = false;
+    if (registry_) registry_->Remove(*this);
+}
 
 }  // namespace engine
 

@@ -7,8 +7,9 @@
 // one material are merged into a single world-space mesh, drawn with the identity model matrix.
 // The merged mesh is kept as long as its members stay the same; a member that moves, hides, dies
 // or changes its mesh leaves the batch, is drawn on its own until it has settled again, and the
-// batch is rebuilt once. So an animated part costs a draw call of its own only while it moves,
-// and nothing has to be marked as static.
+// batch is rebuilt once. So a part moved now and then costs a draw call of its own only while it
+// moves, and nothing has to be marked as static; a part that keeps starting and stopping (an
+// animation) stays out after kRestlessMoves, so its batch is not rebuilt over and over.
 //
 // GL-free: it plans the draws, the device uploads the merged meshes like any other mesh. Runs in
 // FramePhase::Render, called by the device once per drawn frame.
@@ -51,6 +52,9 @@ class MeshBatcher {
 public:
     /// Frames a renderer's matrix must stay unchanged after a move before it joins a batch again.
     static constexpr int kSettleFrames = 2;
+    /// Times a renderer may start moving after settling before it is no longer batched: an
+    /// animated part is drawn on its own rather than rebuilding its batch each time it stops.
+    static constexpr int kRestlessMoves = 2;
 
     /// Plans this frame's opaque draws from `candidates` (in draw order) into `out` (cleared
     /// first), in candidate order with each batch at the place of its first member. `advance`
@@ -73,6 +77,7 @@ private:
     struct Track {
         Matrix4x4 model{1.0f};
         int still = 0;           // frames in a row without a change of matrix
+        int moves = 0;           // times it started moving after it had settled
         std::uint64_t seen = 0;  // the plan that last saw it
         const Mesh* mesh = nullptr;  // the mesh and version `batchable` was worked out for
         std::uint64_t version = 0;
@@ -89,7 +94,17 @@ private:
         std::uint64_t seen = 0;
     };
 
+    struct Run {  // the settled renderers of one material this frame
+        const Material* material = nullptr;
+        std::vector<const BatchCandidate*> members;
+        Batch* batch = nullptr;  // its batch, until placed in the plan
+        bool placed = false;
+    };
+
     std::unordered_map<std::uint64_t, Track> tracks_;
+    // Kept from frame to frame so that planning allocates nothing once they have grown.
+    std::vector<char> settled_;
+    std::vector<Run> runs_;
     std::unordered_map<const Material*, Batch> batches_;
     std::uint64_t plan_ = 0;
     std::uint64_t built_ = 0;

@@ -4,7 +4,8 @@
 // Material() is asked for) and an enabled flag. It is a plain component, not a Behaviour: it has no
 // per-frame calls, and switching behaviours on and off leaves it alone. The render device draws every
 // enabled renderer on an object active in hierarchy; WorldBounds() is what culling and visibility
-// tests use.
+// tests use. Renderers that take part are listed by the world's RenderRegistry, so the device
+// never searches the scene for them.
 #pragma once
 
 #include <memory>
@@ -18,10 +19,12 @@ namespace engine {
 
 template <class T>
 class TypeInfo;
+class RenderRegistry;
 
 class MeshRenderer : public Component {
 public:
     MeshRenderer() = default;
+    ~MeshRenderer() override;
 
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled) { enabled_ = enabled; }
@@ -49,7 +52,14 @@ public:
     /// Content fields "mesh", "material": asset references (render/content_types.cpp).
     static void Describe(TypeInfo<MeshRenderer>& t);
 
+protected:
+    /// Joins and leaves the world's RenderRegistry (render_registry.h).
+    void OnEnable() override;
+    void OnDisable() override;
+
 private:
+    friend class RenderRegistry;
+    RenderRegistry* registry_ = nullptr;  // the registry listing this renderer, if any
     std::shared_ptr<engine::Mesh> mesh_;
     std::shared_ptr<engine::Material> material_;
     bool enabled_ = true;

@@ -52,7 +52,8 @@ struct ParticleInstance {
 
 class ParticleSimulation {
 public:
-    /// Advances every particle system of `scene` by `deltaTime` scaled seconds.
+    /// Advances every particle system of `scene` (its world's RenderRegistry) by `deltaTime`
+    /// scaled seconds.
     void Step(Scene& scene, float deltaTime);
     /// Every live particle of the systems stepped last, in world space, in system order.
     void Collect(std::vector<ParticleInstance>& out) const;
@@ -76,6 +77,9 @@ private:
 
     std::map<std::uint64_t, State> states_;  // by the system's InstanceId
     std::uint64_t created_ = 0;
+    // Kept between frames so that a step allocates nothing once the effects have run a while.
+    std::vector<std::uint64_t> seen_;
+    mutable std::vector<const State*> ordered_;
 };
 
 }  // namespace engine

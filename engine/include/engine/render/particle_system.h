@@ -60,9 +60,12 @@ struct ParticleGradient {
     static void Describe(TypeInfo<ParticleGradient>& t);
 };
 
+class RenderRegistry;
+
 class ParticleSystem : public Component {
 public:
     ParticleSystem() = default;
+    ~ParticleSystem() override;
 
     // --- authored parameters (seconds, world units, degrees) ---
     bool playOnAwake = true;
@@ -102,11 +105,13 @@ protected:
     void OnDisable() override;
 
 private:
+    friend class RenderRegistry;
     double Now() const;
     void PlaySelf();
 
     bool playing_ = false;
     double startTime_ = 0.0;
+    RenderRegistry* registry_ = nullptr;  // the registry listing this system, if any
 };
 
 }  // namespace engine

@@ -15,6 +15,7 @@
 #include "engine/render/mesh_batcher.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_simulation.h"
+#include "engine/render/render_registry.h"
 #include "engine/render/sky.h"
 #include "render/gles3/gl.h"
 #include "render/gles3/gpu_cache.h"
@@ -45,6 +46,10 @@ constexpr GLsizei kShadowMapSize = 1024;  // texels along each side of the key l
 constexpr float kShadowStrength = 0.85f;  // how much of the key light a full shadow takes away
 constexpr float kShadowMargin = 0.02f;    // metres added around the casters' box
 constexpr int kMaxOccluders = 16;         // contact-shadow spheres a frame takes (the nearest)
+// Renderers sharing a mesh and a material are drawn as instances from this many on; fewer are
+// left to the batcher, which merges the still ones.
+constexpr std::size_t kMinInstances = 8;
+constexpr GLsizei kInstanceFloats = 12;  // per instance: the model matrix's top three rows
 
 const void* Offset(std::size_t bytes) {
     return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(bytes));
@@ -55,7 +60,7 @@ struct SurfaceProgram {
     GLint model = -1, viewProjection = -1, normalMatrix = -1, color = -1, dirtColor = -1, maskOpacity = -1,
           smoothness = -1, specular = -1, under = -1, lit = -1, dirt = -1, overlay = -1, cameraPosition = -1,
           lightDirection = -1, lightColor = -1, skyAmbient = -1, groundAmbient = -1, shadowMatrix = -1,
-          shadowStrength = -1, shadowFilter = -1, occluders = -1, occluderCount = -1;
+          shadowStrength = -1, shadowFilter = -1, occluders = -1, occluderCount = -1, instanced = -1;
 };
 
 // The key light's view of the shadow casters this frame.
@@ -67,14 +72,57 @@ struct ShadowView {
     float normalOffset = 0;          // world units a receiver's point moves along its normal
 };
 
-// A renderer (or a batch of them) that passed culling this frame, with what the passes need.
+// Renderers that share a mesh and a material, drawn with one instanced call: the foam on a horse,
+// the segments of a hose, a heap of mud lumps. Kept from frame to frame, so that the per-instance
+// matrices are uploaded only when one of them changed.
+struct InstanceGroup {
+    std::shared_ptr<Mesh> mesh;  // held while the group is drawn
+    const Material* material = nullptr;
+    bool mirrored = false;      // the members' matrices mirror: front faces turn round
+    bool castsShadows = false;  // its material's "_CastShadows": then it is not culled to the view
+    Bounds bounds;              // around the drawn members
+    std::size_t members = 0;    // renderers offered this frame
+    std::uint64_t seen = 0;     // the frame that last offered a member
+    int group = 0;
+    std::vector<float> instances;  // kInstanceFloats per drawn member: its matrix's top three rows
+    std::vector<float> uploaded;   // what the buffer holds
+    GLuint buffer = 0;
+    std::size_t bufferBytes = 0;
+};
+
+struct InstanceKey {
+    const Mesh* mesh;
+    const Material* material;
+    bool mirrored;
+    bool operator==(const InstanceKey&) const = default;
+};
+struct InstanceKeyHash {
+    std::size_t operator()(const InstanceKey& k) const {
+        const std::size_t a = std::hash<const void*>()(k.mesh), b = std::hash<const void*>()(k.material);
+        return a ^ (b + 0x9E3779B97F4A7C15ull + (a << 6) + (a >> 2)) ^ static_cast<std::size_t>(k.mirrored);
+    }
+};
+
+// What the frame needs to know of a material, worked out once per frame.
+struct MaterialInfo {
+    const Material* material = nullptr;
+    int group = 0;  // order of first sight this frame: keeps the opaque order stable
+    bool shadow = false;
+    bool transparent = false;
+    bool castsShadows = false;
+};
+
+// A renderer (or a batch or an instance group) that passed culling this frame, with what the
+// passes need.
 struct DrawItem {
     const Material* material;
     const std::shared_ptr<Mesh>* mesh;
     Matrix4x4 model;
     float depth;  // along the camera's forward axis, for the transparent order
     bool transparent;
-    int group;  // scene order of the material's first renderer: keeps the opaque order stable
+    int group;                 // order of the material's first renderer: keeps the opaque order stable
+    std::size_t sequence = 0;  // order of collection: ties of the sorts keep it
+    InstanceGroup* instances = nullptr;  // set for an instanced draw (model unused)
 };
 
 // Soft-disc quads (blob shadows and particles) share one vertex layout.
@@ -104,6 +152,11 @@ private:
     void CollectOccluders(World& world, const Camera& camera);
     void CollectRenderers(World& world, const Camera& camera, bool advance, std::vector<DrawItem>& opaque,
                           std::vector<DrawItem>& transparent, std::vector<Bounds>& shadows);
+    const MaterialInfo& InfoOf(const Material& material);
+    void UploadInstances(InstanceGroup& group, RenderStats& stats);
+    /// Binds the group's instance rows (uploaded first if they changed) to the bound vertex array.
+    void BindInstances(InstanceGroup& group, RenderStats& stats);
+    void UnbindInstances();
     void DrawSurfaces(const std::vector<DrawItem>& items, const Camera& camera, RenderStats& stats);
     void DrawDiscs(const std::vector<DiscVertex>& vertices, const Matrix4x4& viewProjection, float hardness,
                    RenderStats& stats);
@@ -122,7 +175,7 @@ private:
     GLint discViewProjection_ = -1, discHardness_ = -1;
     GLuint emptyVao_ = 0;
     GLuint depthProgram_ = 0;
-    GLint depthModel_ = -1, depthViewProjection_ = -1;
+    GLint depthModel_ = -1, depthViewProjection_ = -1, depthInstanced_ = -1;
     GLuint shadowFbo_ = 0, shadowMap_ = 0;
     ShadowView shadow_;
     std::vector<float> occluders_;  // x, y, z, radius per contact-shadow sphere
@@ -141,11 +194,35 @@ private:
     std::vector<BatchCandidate> candidates_;
     std::vector<BatchDraw> batchDraws_;  // what the opaque items point into, until the next frame
     std::vector<ParticleInstance> particleScratch_;
+    std::vector<std::pair<float, std::size_t>> particleOrder_;
+    // Per-frame lists, kept so that a frame allocates nothing once they have grown.
+    std::vector<DrawItem> opaque_, transparent_;
+    std::vector<Bounds> shadows_;
+    std::vector<DiscVertex> discs_;
+    std::vector<MaterialInfo> materials_;
+    std::size_t lastMaterial_ = 0;
+    struct Offer {
+        MeshRenderer* renderer;
+        const Matrix4x4* model;
+        Bounds bounds;
+        InstanceGroup* group;
+        int materialGroup;
+    };
+    std::vector<Offer> offers_;
+    struct Sphere {  // a contact-shadow occluder
+        Vector3 centre;
+        float radius, distance;
+        std::size_t order;
+    };
+    std::vector<Sphere> occluderSpheres_;
+    std::unordered_map<InstanceKey, InstanceGroup, InstanceKeyHash> instanceGroups_;
     bool reportedGlError_ = false;
 };
 
 Gles3Device::~Gles3Device() {
     if (!context_->MakeCurrent()) return;  // the context is gone, and its objects with it
+    for (auto& [key, group] : instanceGroups_)
+        if (group.buffer) glDeleteBuffers(1, &group.buffer);
     cache_.reset();
     if (surface_.id) glDeleteProgram(surface_.id);
     if (skyProgram_) glDeleteProgram(skyProgram_);
@@ -208,6 +285,7 @@ bool Gles3Device::Init(std::string* error) {
     surface_.shadowFilter = uniform("uShadowFilter");
     surface_.occluders = uniform("uOccluders");
     surface_.occluderCount = uniform("uOccluderCount");
+    surface_.instanced = uniform("uInstanced");
     glUseProgram(s);
     glUniform1i(uniform("uMainTex"), 0);
     glUniform1i(uniform("uMask"), 1);
@@ -227,6 +305,7 @@ bool Gles3Device::Init(std::string* error) {
     skyBottom_ = glGetUniformLocation(skyProgram_, "uBottom");
 
     depthModel_ = glGetUniformLocation(depthProgram_, "uModel");
+    depthInstanced_ = glGetUniformLocation(depthProgram_, "uInstanced");
     depthViewProjection_ = glGetUniformLocation(depthProgram_, "uViewProjection");
     discViewProjection_ = glGetUniformLocation(discProgram_, "uViewProjection");
     discHardness_ = glGetUniformLocation(discProgram_, "uHardness");
@@ -353,8 +432,12 @@ void Gles3Device::Render(World& world, const RenderFrameInput& input) {
 
     Camera* camera = Camera::Main();
     if (camera) {
-        std::vector<DrawItem> opaque, transparent;
-        std::vector<Bounds> shadows;
+        std::vector<DrawItem>& opaque = opaque_;
+        std::vector<DrawItem>& transparent = transparent_;
+        std::vector<Bounds>& shadows = shadows_;
+        opaque.clear();
+        transparent.clear();
+        shadows.clear();
         CollectRenderers(world, *camera, input.advance, opaque, transparent, shadows);
         CollectOccluders(world, *camera);
         DrawShadowMap(stats);
@@ -367,7 +450,8 @@ void Gles3Device::Render(World& world, const RenderFrameInput& input) {
         DrawSurfaces(opaque, *camera, stats);
 
         const Matrix4x4 viewProjection = camera->ProjectionMatrix() * camera->WorldToCameraMatrix();
-        std::vector<DiscVertex> discs;
+        std::vector<DiscVertex>& discs = discs_;
+        discs.clear();
         AddShadows(shadows, discs);
         glDepthMask(GL_FALSE);
         glEnable(GL_BLEND);
@@ -426,45 +510,145 @@ void Gles3Device::DrawSky(World& world, RenderStats& stats) {
     stats.triangles += 1;
 }
 
+const MaterialInfo& Gles3Device::InfoOf(const Material& material) {
+    // Renderers of one material mostly come together: the last one found is tried first.
+    if (lastMaterial_ < materials_.size() && materials_[lastMaterial_].material == &material)
+        return materials_[lastMaterial_];
+    for (std::size_t i = 0; i < materials_.size(); ++i)
+        if (materials_[i].material == &material) return materials_[lastMaterial_ = i];
+    MaterialInfo info;
+    info.material = &material;
+    info.group = static_cast<int>(materials_.size());
+    info.shadow = material.GetFloat("_BlobShadow", 0.0f) > 0.0f;
+    info.castsShadows = material.GetFloat("_CastShadows", 0.0f) > 0.5f;
+    const std::string& shader = material.Shader();
+    const bool overlay = shader == "DirtMask" && material.GetFloat("_Overlay", 0.0f) > 0.5f;
+    info.transparent = shader == "Transparent" || overlay;
+    lastMaterial_ = materials_.size();
+    materials_.push_back(info);
+    return materials_.back();
+}
+
 void Gles3Device::CollectRenderers(World& world, const Camera& camera, bool advance,
                                    std::vector<DrawItem>& opaque, std::vector<DrawItem>& transparent,
                                    std::vector<Bounds>& shadows) {
     const Frustum frustum = camera.ViewFrustum();
     const Vector3 eye = camera.transform().Position();
     const Vector3 forward = camera.transform().Forward();
-    std::unordered_map<const Material*, int> groups;
+    materials_.clear();
+    lastMaterial_ = 0;
     candidates_.clear();
-    for (MeshRenderer* r : world.scene().FindObjectsOfType<MeshRenderer>()) {
+    offers_.clear();
+    std::size_t sequence = 0;
+    for (MeshRenderer* r : world.Service<RenderRegistry>().Renderers()) {
         if (!r->IsVisible() || !r->Mesh() || !r->SharedMaterial()) continue;
-        const Bounds bounds = r->WorldBounds();
-        Material* material = r->SharedMaterial().get();
-        if (material->GetFloat("_BlobShadow", 0.0f) > 0.0f) shadows.push_back(bounds);
-        const std::string& shader = material->Shader();
-        const bool overlay = shader == "DirtMask" && material->GetFloat("_Overlay", 0.0f) > 0.5f;
-        const int group = groups.emplace(material, static_cast<int>(groups.size())).first->second;
-        if (shader == "Transparent" || overlay) {
+        const Matrix4x4& model = r->transform().LocalToWorldMatrix();
+        const Bounds bounds = r->Mesh()->GetBounds().Transformed(model);
+        const Material* material = r->SharedMaterial().get();
+        const MaterialInfo& info = InfoOf(*material);
+        if (info.shadow) shadows.push_back(bounds);
+        if (info.transparent) {
             // Transparent surfaces are drawn back to front one by one: never batched.
             if (!frustum.Intersects(bounds)) continue;
-            transparent.push_back(DrawItem{material, &r->Mesh(), r->transform().LocalToWorldMatrix(),
-                                           glm::dot(bounds.center - eye, forward), true, group});
+            transparent.push_back(DrawItem{material, &r->Mesh(), model,
+                                           glm::dot(bounds.center - eye, forward), true, info.group,
+                                           sequence++});
             continue;
         }
-        // Opaque renderers are culled after batching, so that a batch does not change with the view.
-        candidates_.push_back(BatchCandidate{r->InstanceId(), r->Mesh(), material,
-                                             r->transform().LocalToWorldMatrix(), bounds, group});
+        // Opaque renderers that share their mesh and material with many others are drawn as
+        // instances; which ones, is known once every renderer has been offered.
+        const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
+        InstanceGroup& group = instanceGroups_[InstanceKey{r->Mesh().get(), material, mirrored}];
+        if (group.seen != frame_) {
+            group.seen = frame_;
+            group.members = 0;
+            group.mesh = r->Mesh();
+            group.material = material;
+            group.mirrored = mirrored;
+            group.group = info.group;
+            group.castsShadows = info.castsShadows;
+        }
+        ++group.members;
+        offers_.push_back(Offer{r, &model, bounds, &group, info.group});
+    }
+    for (auto it = instanceGroups_.begin(); it != instanceGroups_.end();) {
+        InstanceGroup& g = it->second;
+        if (g.seen == frame_) {
+            g.instances.clear();
+            ++it;
+            continue;
+        }
+        if (g.buffer) glDeleteBuffers(1, &g.buffer);
+        it = instanceGroups_.erase(it);
+    }
+    for (const Offer& o : offers_) {
+        InstanceGroup& g = *o.group;
+        if (g.members >= kMinInstances) {
+            // Culled one by one: an instance off screen costs neither triangles nor a matrix
+            // (unless it may cast a shadow into the view).
+            if (!g.castsShadows && !frustum.Intersects(o.bounds)) continue;
+            if (g.instances.empty())
+                g.bounds = o.bounds;
+            else
+                g.bounds.Encapsulate(o.bounds);
+            // The matrix's top three rows (the bottom one of an object's matrix is 0 0 0 1).
+            const Matrix4x4& m = *o.model;
+            for (int row = 0; row < 3; ++row)
+                for (int column = 0; column < 4; ++column) g.instances.push_back(m[column][row]);
+            continue;
+        }
+        // The rest are culled after batching, so that a batch does not change with the view.
+        candidates_.push_back(BatchCandidate{o.renderer->InstanceId(), o.renderer->Mesh(), g.material,
+                                             *o.model, o.bounds, o.materialGroup});
     }
     batcher_.Plan(candidates_, advance, batchDraws_);
     for (const BatchDraw& d : batchDraws_) {
         if (!frustum.Intersects(d.worldBounds)) continue;
         opaque.push_back(DrawItem{d.material, &d.mesh, d.model, glm::dot(d.worldBounds.center - eye, forward),
-                                  false, d.group});
+                                  false, d.group, sequence++});
     }
-    // Opaque: grouped by material (in scene order, so runs draw alike), so that uniforms and
-    // textures change as rarely as possible.
-    std::stable_sort(opaque.begin(), opaque.end(),
-                     [](const DrawItem& a, const DrawItem& b) { return a.group < b.group; });
-    std::stable_sort(transparent.begin(), transparent.end(),
-                     [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
+    for (auto& [key, g] : instanceGroups_) {
+        if (g.members < kMinInstances || g.instances.empty()) continue;
+        DrawItem item{g.material, &g.mesh, Matrix4x4(1.0f), 0.0f, false, g.group, sequence++};
+        item.instances = &g;
+        opaque.push_back(item);
+    }
+    // Opaque: grouped by material (in the order first seen, so runs draw alike), so that uniforms
+    // and textures change as rarely as possible. Sorted in place: a stable sort would allocate.
+    std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+        return a.group != b.group ? a.group < b.group : a.sequence < b.sequence;
+    });
+    std::sort(transparent.begin(), transparent.end(), [](const DrawItem& a, const DrawItem& b) {
+        return a.depth != b.depth ? a.depth > b.depth : a.sequence < b.sequence;
+    });
+}
+
+void Gles3Device::BindInstances(InstanceGroup& g, RenderStats& stats) {
+    UploadInstances(g, stats);
+    for (GLuint row = 0; row < 3; ++row) {
+        const GLuint location = shaders::kExtra0 + row;
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, kInstanceFloats * sizeof(float),
+                              Offset(row * 4 * sizeof(float)));
+        glVertexAttribDivisor(location, 1);
+    }
+}
+
+void Gles3Device::UnbindInstances() {
+    for (GLuint row = 0; row < 3; ++row) {
+        glVertexAttribDivisor(shaders::kExtra0 + row, 0);
+        glDisableVertexAttribArray(shaders::kExtra0 + row);
+    }
+}
+
+void Gles3Device::UploadInstances(InstanceGroup& g, RenderStats& stats) {
+    if (!g.buffer) glGenBuffers(1, &g.buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, g.buffer);
+    if (g.instances == g.uploaded) return;  // nothing moved: the buffer still holds them
+    const std::size_t bytes = g.instances.size() * sizeof(float);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), g.instances.data(), GL_DYNAMIC_DRAW);
+    stats.meshUploadBytes += static_cast<std::int64_t>(bytes);
+    g.uploaded = g.instances;
 }
 
 void Gles3Device::DrawSurfaces(const std::vector<DrawItem>& items, const Camera& camera, RenderStats& stats) {
@@ -526,6 +710,20 @@ void Gles3Device::DrawSurfaces(const std::vector<DrawItem>& items, const Camera&
                     glEnable(GL_CULL_FACE);
             }
         }
+        if (item.instances) {
+            InstanceGroup& g = *item.instances;
+            const auto count = static_cast<GLsizei>(g.instances.size() / kInstanceFloats);
+            glFrontFace(g.mirrored ? GL_CCW : GL_CW);
+            glBindVertexArray(gpu.vao);
+            BindInstances(g, stats);
+            glUniform1f(surface_.instanced, 1.0f);
+            glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr, count);
+            glUniform1f(surface_.instanced, 0.0f);
+            UnbindInstances();
+            ++stats.drawCalls;
+            stats.triangles += static_cast<std::int64_t>(gpu.indexCount / 3) * count;
+            continue;
+        }
         const glm::mat3 linear(item.model);
         const float det = glm::determinant(linear);
         // Front faces are clockwise; a mirroring transform turns them the other way.
@@ -553,9 +751,8 @@ void Gles3Device::DrawShadowMap(RenderStats& stats) {
     const Vector3 top = glm::cross(l, right);
     Vector3 lo(1e30f), hi(-1e30f);
     bool any = false;
-    for (const BatchDraw& d : batchDraws_) {
-        if (d.material->GetFloat("_CastShadows", 0.0f) <= 0.5f) continue;
-        const Vector3 mn = d.worldBounds.Min(), mx = d.worldBounds.Max();
+    const auto addCaster = [&](const Bounds& b) {
+        const Vector3 mn = b.Min(), mx = b.Max();
         for (int c = 0; c < 8; ++c) {
             const Vector3 p((c & 1) ? mx.x : mn.x, (c & 2) ? mx.y : mn.y, (c & 4) ? mx.z : mn.z);
             const Vector3 q(glm::dot(p, right), glm::dot(p, top), glm::dot(p, l));
@@ -563,7 +760,11 @@ void Gles3Device::DrawShadowMap(RenderStats& stats) {
             hi = glm::max(hi, q);
         }
         any = true;
-    }
+    };
+    for (const BatchDraw& d : batchDraws_)
+        if (d.material->GetFloat("_CastShadows", 0.0f) > 0.5f) addCaster(d.worldBounds);
+    for (const auto& [key, g] : instanceGroups_)
+        if (g.castsShadows && g.members >= kMinInstances && !g.instances.empty()) addCaster(g.bounds);
     shadow_ = ShadowView{};
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glViewport(0, 0, kShadowMapSize, kShadowMapSize);
@@ -616,6 +817,22 @@ void Gles3Device::DrawShadowMap(RenderStats& stats) {
         stats.triangles += gpu.indexCount / 3;
         stats.shadowTriangles += gpu.indexCount / 3;
     }
+    for (auto& [key, g] : instanceGroups_) {
+        if (!g.castsShadows || g.members < kMinInstances || g.instances.empty()) continue;
+        const GpuMesh& gpu = cache_->Mesh(g.mesh);
+        if (!gpu.valid) continue;
+        const auto count = static_cast<GLsizei>(g.instances.size() / kInstanceFloats);
+        glBindVertexArray(gpu.vao);
+        BindInstances(g, stats);
+        glUniform1f(depthInstanced_, 1.0f);
+        glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr, count);
+        glUniform1f(depthInstanced_, 0.0f);
+        UnbindInstances();
+        ++stats.drawCalls;
+        ++stats.shadowDrawCalls;
+        stats.triangles += static_cast<std::int64_t>(gpu.indexCount / 3) * count;
+        stats.shadowTriangles += static_cast<std::int64_t>(gpu.indexCount / 3) * count;
+    }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindVertexArray(0);
 }
@@ -623,23 +840,22 @@ void Gles3Device::DrawShadowMap(RenderStats& stats) {
 void Gles3Device::CollectOccluders(World& world, const Camera& camera) {
     // Contact shadows: a soft sphere for each renderer whose material asks for one, sized to
     // its bounds; the nearest to the camera when there are more than the shader takes.
-    struct Sphere {
-        Vector3 centre;
-        float radius, distance;
-    };
-    std::vector<Sphere> spheres;
+    std::vector<Sphere>& spheres = occluderSpheres_;
+    spheres.clear();
     const Vector3 eye = camera.transform().Position();
-    for (MeshRenderer* r : world.scene().FindObjectsOfType<MeshRenderer>()) {
+    for (MeshRenderer* r : world.Service<RenderRegistry>().Renderers()) {
         if (!r->IsVisible() || !r->Mesh() || !r->SharedMaterial()) continue;
         const float share = r->SharedMaterial()->GetFloat("_ContactShadow", 0.0f);
         if (share <= 0.0f) continue;
         const Bounds b = r->WorldBounds();
         const float radius = std::min(b.extents.x, std::min(b.extents.y, b.extents.z)) * 0.5f +
                              std::max(b.extents.x, std::max(b.extents.y, b.extents.z)) * 0.5f;
-        spheres.push_back(Sphere{b.center, radius * share, glm::length(b.center - eye)});
+        spheres.push_back(Sphere{b.center, radius * share, glm::length(b.center - eye), spheres.size()});
     }
-    std::stable_sort(spheres.begin(), spheres.end(),
-                     [](const Sphere& a, const Sphere& b) { return a.distance < b.distance; });
+    // Nearest first; equal distances keep the renderers' order. Sorted in place, with no buffer.
+    std::sort(spheres.begin(), spheres.end(), [](const Sphere& a, const Sphere& b) {
+        return a.distance != b.distance ? a.distance < b.distance : a.order < b.order;
+    });
     occluders_.clear();
     for (std::size_t i = 0; i < spheres.size() && i < static_cast<std::size_t>(kMaxOccluders); ++i) {
         const Sphere& s = spheres[i];
@@ -668,12 +884,17 @@ void Gles3Device::AddParticles(const Camera& camera, std::vector<DiscVertex>& ou
     const Vector3 forward = camera.transform().Forward();
     const Vector3 right = camera.transform().Right();
     const Vector3 up = camera.transform().Up();
-    std::stable_sort(particleScratch_.begin(), particleScratch_.end(),
-                     [&](const ParticleInstance& a, const ParticleInstance& b) {
-                         return glm::dot(a.position - eye, forward) > glm::dot(b.position - eye, forward);
-                     });
+    // Farthest first; equal depths keep the systems' order. Sorted by key, in place.
+    particleOrder_.clear();
+    for (std::size_t i = 0; i < particleScratch_.size(); ++i)
+        particleOrder_.emplace_back(glm::dot(particleScratch_[i].position - eye, forward), i);
+    std::sort(particleOrder_.begin(), particleOrder_.end(),
+              [](const std::pair<float, std::size_t>& a, const std::pair<float, std::size_t>& b) {
+                  return a.first != b.first ? a.first > b.first : a.second < b.second;
+              });
     const float corners[4][2] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
-    for (const ParticleInstance& p : particleScratch_) {
+    for (const auto& [depth, index] : particleOrder_) {
+        const ParticleInstance& p = particleScratch_[index];
         const float half = p.size * 0.5f;
         const std::uint8_t color[4] = {Texture2D::ToByte(p.color.r), Texture2D::ToByte(p.color.g),
                                        Texture2D::ToByte(p.color.b), Texture2D::ToByte(p.color.a)};

@@ -8,17 +8,35 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 aInstanceRow0;
+layout(location = 5) in vec4 aInstanceRow1;
+layout(location = 6) in vec4 aInstanceRow2;
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
+uniform float uInstanced;
 out vec3 vWorldPosition;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    mat4 model = uModel;
+    mat3 normalMatrix = uNormalMatrix;
+    if (uInstanced > 0.5) {
+        // Each instance brings its model matrix's top three rows; the normals take its cofactor
+        // matrix (the
+        // inverse transpose times the determinant: the same directions, and defined for a
+        // member scaled to nothing), turned round when the matrix mirrors.
+        model = transpose(mat4(aInstanceRow0, aInstanceRow1, aInstanceRow2, vec4(0.0, 0.0, 0.0, 1.0)));
+        vec3 x = model[0].xyz;
+        vec3 y = model[1].xyz;
+        vec3 z = model[2].xyz;
+        normalMatrix = mat3(cross(y, z), cross(z, x), cross(x, y));
+        if (dot(x, cross(y, z)) < 0.0) normalMatrix = -normalMatrix;
+    }
+    vec4 world = model * vec4(aPosition, 1.0);
     vWorldPosition = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
+    vNormal = normalMatrix * aNormal;
     vUv = aUv;
     vColor = aColor;
     gl_Position = uViewProjection * world;
@@ -139,10 +157,17 @@ void main() {
 // --- shadow map: depth only, from the key light ---
 const char* const kDepthVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
+layout(location = 4) in vec4 aInstanceRow0;
+layout(location = 5) in vec4 aInstanceRow1;
+layout(location = 6) in vec4 aInstanceRow2;
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
+uniform float uInstanced;
 void main() {
-    gl_Position = uViewProjection * (uModel * vec4(aPosition, 1.0));
+    mat4 model = uModel;
+    if (uInstanced > 0.5)
+        model = transpose(mat4(aInstanceRow0, aInstanceRow1, aInstanceRow2, vec4(0.0, 0.0, 0.0, 1.0)));
+    gl_Position = uViewProjection * (model * vec4(aPosition, 1.0));
 }
 )";
 
