@@ -11,12 +11,22 @@
 #include "engine/assets/fields.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/layer_mask_codec.h"
+#include "engine/physics/mesh_bvh.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
 #include "engine/render/mesh.h"
 
 namespace engine {
+
+/// A mesh collider's "mesh": the Mesh asset, and its tree built as the content is read.
+template <>
+struct Codec<MeshCollider::ContentMesh> {
+    static void Read(const Json& j, MeshCollider::ContentMesh& out, ReadContext& ctx) {
+        Codec<std::shared_ptr<const Mesh>>::Read(j, out.mesh, ctx);
+        out.tree = MeshBvh::ForMesh(out.mesh);
+    }
+};
 
 void Codec<LayerMask>::Read(const Json& j, LayerMask& out, ReadContext& ctx) {
     if (j.IsArray()) {
@@ -51,8 +61,8 @@ void BoxCollider::Describe(TypeInfo<BoxCollider>& t) {
 }
 
 void MeshCollider::Describe(TypeInfo<MeshCollider>& t) {
-    // Through the setter: it fetches the mesh's shared BVH.
-    t.Property("mesh", &MeshCollider::SetSharedMesh);
+    // Through the setter, which fetches the mesh's shared BVH: the one the content holds.
+    t.Property("mesh", &MeshCollider::SetContentMesh);
 }
 
 void Rigidbody::Describe(TypeInfo<Rigidbody>& t) {

@@ -31,6 +31,15 @@ public:
     /// The BVH in use; nullptr without a mesh. Rebuilt first if the mesh's version changed.
     const std::shared_ptr<const MeshBvh>& Bvh() const;
 
+    /// What content gives as "mesh": the mesh and its tree, which is built when the content is
+    /// read and kept by the content (a level's template) for as long as it is loaded, so that
+    /// making a level finds its colliders' trees ready.
+    struct ContentMesh {
+        std::shared_ptr<const Mesh> mesh;
+        std::shared_ptr<const MeshBvh> tree;
+    };
+    void SetContentMesh(ContentMesh content) { SetSharedMesh(std::move(content.mesh)); }
+
     /// Content field "mesh": a Mesh asset (physics/content_types.cpp).
     static void Describe(TypeInfo<MeshCollider>& t);
 
