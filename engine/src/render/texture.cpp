@@ -82,13 +82,40 @@ std::uint8_t* Texture2D::MutableRawData() {
 
 void Texture2D::Apply() {
     if (written_.Empty()) return;
-    pendingUpload_ = pendingUpload_.Union(written_);
+    Cover(pendingUpload_.x, pendingUpload_.width, written_.x, written_.width, width_);
+    Cover(pendingUpload_.y, pendingUpload_.height, written_.y, written_.height, height_);
     written_ = {};
     ++version_;
 }
 
-PixelRect Texture2D::TakeUploadRect() {
-    const PixelRect r = pendingUpload_;
+UploadRects Texture2D::Split(const PixelRect& r, int width, int height) {
+    UploadRects out;
+    if (r.Empty()) return out;
+    // Each axis in at most two pieces: what lies before 0 or past the size wraps round.
+    struct Piece {
+        int start, size;
+    };
+    const auto cut = [](int start, int size, int period, Piece (&pieces)[2]) {
+        size = std::min(size, period);
+        start %= period;
+        if (start < 0) start += period;
+        if (start + size <= period) {
+            pieces[0] = {start, size};
+            return 1;
+        }
+        pieces[0] = {start, period - start};
+        pieces[1] = {0, start + size - period};
+        return 2;
+    };
+    Piece xs[2], ys[2];
+    const int nx = cut(r.x, r.width, width, xs), ny = cut(r.y, r.height, height, ys);
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i) out.rects[out.count++] = {xs[i].start, ys[j].start, xs[i].size, ys[j].size};
+    return out;
+}
+
+UploadRects Texture2D::TakeUploadRects() {
+    const UploadRects r = Split(pendingUpload_, width_, height_);
     pendingUpload_ = {};
     return r;
 }

@@ -90,10 +90,12 @@ TEST_P(TextureDirty, WrittenRectIsTheBoundingBoxOfTheWrappedPixels) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, TextureDirty,
     ::testing::Values(DirtyCase{"one", {{3, 4}}, {3, 4, 1, 1}},
-                      DirtyCase{"grows_each_way", {{5, 5}, {2, 6}, {9, 1}, {4, 7}}, {2, 1, 8, 7}},
+                      DirtyCase{"grows_each_way", {{5, 5}, {2, 6}, {9, 2}, {4, 6}}, {2, 2, 8, 5}},
                       DirtyCase{"repeat_inside", {{1, 1}, {3, 3}, {2, 2}, {1, 1}}, {1, 1, 3, 3}},
-                      DirtyCase{"stamp_across_left_edge", {{-1, 2}, {0, 2}, {1, 2}}, {0, 2, 16, 1}},
-                      DirtyCase{"stamp_across_top_edge", {{4, 7}, {4, 8}, {5, 9}}, {4, 0, 2, 8}},
+                      // Across an edge the box runs on past it, rather than spanning the texture.
+                      DirtyCase{"stamp_across_left_edge", {{-1, 2}, {0, 2}, {1, 2}}, {15, 2, 3, 1}},
+                      DirtyCase{"stamp_across_top_edge", {{4, 7}, {4, 8}, {5, 9}}, {4, 7, 2, 3}},
+                      DirtyCase{"both_sides_of_the_texture", {{1, 1}, {14, 1}}, {-2, 1, 4, 1}},
                       DirtyCase{"far_outside", {{35, -1}}, {3, 7, 1, 1}}),
     [](const ::testing::TestParamInfo<DirtyCase>& p) { return std::string(p.param.name); });
 
@@ -102,7 +104,7 @@ TEST(Texture2D, ApplyHandsTheWrittenRectToTheDeviceOnce) {
     const std::uint64_t v0 = tex.Version();
     tex.Apply();
     EXPECT_EQ(tex.Version(), v0) << "nothing written, nothing to upload";
-    EXPECT_TRUE(tex.TakeUploadRect().Empty());
+    EXPECT_EQ(tex.TakeUploadRects().count, 0);
 
     tex.SetPixel(2, 3, Color::White());
     tex.SetPixel(4, 1, Color::White());
@@ -116,14 +118,46 @@ TEST(Texture2D, ApplyHandsTheWrittenRectToTheDeviceOnce) {
     tex.SetPixel(10, 6, Color::White());
     tex.Apply();
     EXPECT_EQ(tex.Version(), v0 + 2);
-    EXPECT_EQ(tex.TakeUploadRect(), (PixelRect{2, 1, 9, 6}));
+    const UploadRects taken = tex.TakeUploadRects();
+    ASSERT_EQ(taken.count, 1);
+    EXPECT_EQ(taken.rects[0], (PixelRect{2, 1, 9, 6}));
     EXPECT_TRUE(tex.PendingUploadRect().Empty());
-    EXPECT_TRUE(tex.TakeUploadRect().Empty());
+    EXPECT_EQ(tex.TakeUploadRects().count, 0);
 
     // After the take, only new writes count.
     tex.SetPixel(7, 7, Color::White());
     tex.Apply();
-    EXPECT_EQ(tex.TakeUploadRect(), (PixelRect{7, 7, 1, 1}));
+    const UploadRects again = tex.TakeUploadRects();
+    ASSERT_EQ(again.count, 1);
+    EXPECT_EQ(again.rects[0], (PixelRect{7, 7, 1, 1}));
+}
+
+TEST(Texture2D, AnUploadAcrossAnEdgeIsCutIntoTheRectanglesInside) {
+    struct Case {
+        PixelRect pending;
+        std::vector<PixelRect> pieces;
+    };
+    const Case cases[] = {
+        {{3, 2, 4, 3}, {{3, 2, 4, 3}}},
+        {{14, 2, 4, 1}, {{14, 2, 2, 1}, {0, 2, 2, 1}}},
+        {{-2, 6, 3, 4}, {{14, 6, 2, 2}, {0, 6, 1, 2}, {14, 0, 2, 2}, {0, 0, 1, 2}}},
+        {{0, 0, 16, 8}, {{0, 0, 16, 8}}},
+    };
+    for (const Case& c : cases) {
+        const UploadRects r = Texture2D::Split(c.pending, 16, 8);
+        ASSERT_EQ(r.count, static_cast<int>(c.pieces.size()));
+        for (int i = 0; i < r.count; ++i) EXPECT_EQ(r.rects[i], c.pieces[static_cast<std::size_t>(i)]) << i;
+    }
+    // Two stamps that meet across the edge are sent as two small rectangles, not a 16-wide band.
+    Texture2D tex(16, 8);
+    tex.SetPixel(15, 3, Color::White());
+    tex.Apply();
+    tex.SetPixel(16, 3, Color::White());
+    tex.Apply();
+    const UploadRects taken = tex.TakeUploadRects();
+    ASSERT_EQ(taken.count, 2);
+    EXPECT_EQ(taken.rects[0], (PixelRect{15, 3, 1, 1}));
+    EXPECT_EQ(taken.rects[1], (PixelRect{0, 3, 1, 1}));
 }
 
 TEST(Texture2D, BulkWritesMarkTheWholeTexture) {

@@ -213,7 +213,7 @@ TEST(TextureCleaner, OnlyTheStampedRectangleIsUploaded) {
     Painter p(8);
     p.Build({Green(8, 8, 0.0f)});
     Texture2D& mask = *p.cleaner->WorkingMask();
-    mask.TakeUploadRect();  // the first, whole upload
+    mask.TakeUploadRects();  // the first, whole upload
     const std::uint64_t version = mask.Version();
     p.cleaner->Clean(p.At(32, 40));
     EXPECT_EQ(mask.PendingUploadRect(), (engine::PixelRect{28, 36, 8, 8}));
@@ -227,7 +227,7 @@ struct WrapCase {
     const char* name;
     int px, py;
     std::vector<std::pair<int, int>> cleared, kept;
-    engine::PixelRect upload;
+    int pieces;  // the rectangles the upload is cut into at the edges
 };
 void PrintTo(const WrapCase& c, std::ostream* os) {
     *os << c.name;
@@ -238,17 +238,17 @@ const WrapCase kWrap[] = {
      63, 63,
      {{0, 0}, {2, 2}, {59, 59}, {63, 0}, {0, 63}, {2, 59}},
      {{3, 3}, {58, 58}, {3, 0}, {0, 58}},
-     {0, 0, 64, 64}},
+     4},
     {"across the left edge",
      0, 32,
      {{60, 28}, {63, 35}, {0, 32}, {3, 35}},
      {{59, 32}, {4, 32}, {0, 27}, {0, 36}},
-     {0, 28, 64, 8}},
+     2},
     {"across the bottom edge",
      32, 1,
      {{28, 0}, {35, 61}, {32, 4}},
      {{32, 5}, {32, 60}, {27, 0}},
-     {28, 0, 8, 64}},
+     2},
 };
 
 class WrapAround : public ::testing::TestWithParam<WrapCase> {};
@@ -257,13 +257,18 @@ TEST_P(WrapAround, StampsCrossTheEdgeOntoTheOppositeSideAndCountOnce) {
     const WrapCase& c = GetParam();
     Painter p(8);
     p.Build({Green(8, 8, 0.0f)});
-    p.cleaner->WorkingMask()->TakeUploadRect();
+    p.cleaner->WorkingMask()->TakeUploadRects();
     p.cleaner->Clean(p.At(c.px, c.py));
     for (auto [x, y] : c.cleared) EXPECT_EQ(p.G(x, y), 0) << x << "," << y;
     for (auto [x, y] : c.kept) EXPECT_EQ(p.G(x, y), 255) << x << "," << y;
     EXPECT_EQ(p.ClearPixels(), 64);
     EXPECT_EQ(p.cleaner->DirtCleaned, 64.0f);
-    EXPECT_EQ(p.cleaner->WorkingMask()->PendingUploadRect(), c.upload);
+    // Only the stamp's own 8 x 8 pixels are sent, in pieces cut at the edges.
+    const engine::UploadRects upload = p.cleaner->WorkingMask()->TakeUploadRects();
+    EXPECT_EQ(upload.count, c.pieces);
+    int area = 0;
+    for (int i = 0; i < upload.count; ++i) area += upload.rects[i].width * upload.rects[i].height;
+    EXPECT_EQ(area, 64);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WrapAround, ::testing::ValuesIn(kWrap));

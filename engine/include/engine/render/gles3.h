@@ -40,7 +40,7 @@
 // device draws 4x multisampled and resolves for read-back; a window's framebuffer is as the host
 // made it. Textures are
 // uploaded whole on first use and afterwards only their pending rectangle (Texture2D::
-// TakeUploadRect), at most once per frame; meshes once per Mesh::Version().
+// TakeUploadRects, cut at the texture's edges), at most once per frame; meshes once per Mesh::Version().
 #pragma once
 
 #include <memory>

@@ -6,16 +6,18 @@
 // any distance, so a brush stamped across an edge lands on the opposite side.
 //
 // Uploads: writes only become visible to the render device after Apply(). Writes since the last
-// Apply are gathered into one rectangle (the bounding box of the wrapped pixels written); Apply()
-// merges it into the pending upload rectangle and bumps Version(). The render device, once per
-// frame, calls TakeUploadRect() and uploads just that rectangle. A stamp that crosses an edge
-// therefore gives a rectangle that spans the texture on that axis (one rectangle, never two): a
-// little more upload for a much simpler device. A texture the device has never seen is uploaded
+// Apply are gathered into one rectangle on the texture's repeating plane (the smallest box holding
+// a copy of every pixel written: a stamp across the left edge gives a box that starts left of 0,
+// never one spanning the texture), at most the texture's size; Apply() merges it into the pending
+// upload rectangle the same way and bumps Version(). The render device, once per frame, calls
+// TakeUploadRects(), which cuts the pending rectangle at the texture's edges into at most four
+// rectangles inside it, and uploads just those. A texture the device has never seen is uploaded
 // whole on first use, whatever its pending rectangle.
 //
 // Textures are shared assets (std::shared_ptr<Texture2D>). Main thread only.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -41,6 +43,12 @@ struct PixelRect {
     /// The smallest rectangle holding both (an empty side is ignored).
     PixelRect Union(const PixelRect& o) const;
     bool operator==(const PixelRect&) const = default;
+};
+
+/// A rectangle of the repeating plane cut at a texture's edges: up to four rectangles inside it.
+struct UploadRects {
+    PixelRect rects[4];
+    int count = 0;
 };
 
 class Texture2D {
@@ -90,12 +98,17 @@ public:
     // --- uploads ---
     /// Hands the pixels written since the last Apply to the render device (see the file comment).
     void Apply();
-    /// The rectangle written since the last Apply (not yet applied).
+    /// The rectangle written since the last Apply (not yet applied), on the repeating plane: x and
+    /// y may be negative or run past the size when the writes crossed an edge.
     const PixelRect& WrittenRect() const { return written_; }
-    /// The applied rectangle the device has not taken yet.
+    /// The applied rectangle the device has not taken yet, on the repeating plane.
     const PixelRect& PendingUploadRect() const { return pendingUpload_; }
-    /// Returns the pending upload rectangle and clears it (the render device's call).
-    PixelRect TakeUploadRect();
+    /// Returns the pending upload rectangle cut at the texture's edges, and clears it (the render
+    /// device's call).
+    UploadRects TakeUploadRects();
+    /// `r` (on the repeating plane, at most the texture's size) cut at the edges of a width ×
+    /// height texture.
+    static UploadRects Split(const PixelRect& r, int width, int height);
     /// Grows with every Apply that had something written; the device can compare it with the one it saw.
     std::uint64_t Version() const { return version_; }
 
@@ -127,23 +140,42 @@ private:
         return (static_cast<std::size_t>(wy) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(wx)) * 4u;
     }
     std::size_t Offset(int x, int y) const { return Index(WrapX(x), WrapY(y)); }
-    void MarkWrittenPixel(int wx, int wy) {
-        if (written_.Empty()) {
-            written_ = {wx, wy, 1, 1};
+    // Widens the span [start, start + size) of a repeating axis of length `period` to hold a copy
+    // of [from, from + length), taking the copy that keeps it shortest; a span that would reach
+    // the period covers the whole axis instead.
+    static void Cover(int& start, int& size, int from, int length, int period) {
+        if (length <= 0) return;
+        if (size <= 0) {
+            start = from;
+            size = length;
             return;
         }
-        if (wx < written_.x) {
-            written_.width += written_.x - wx;
-            written_.x = wx;
-        } else if (wx >= written_.XMax()) {
-            written_.width = wx - written_.x + 1;
+        if (size >= period) return;
+        int best = start, bestSize = period;
+        // The copy in place first: of two equally short spans, the one that does not wrap.
+        const int copies[3] = {from, from - period, from + period};
+        for (const int copy : copies) {
+            const int s = std::max(start + size, copy + length) - std::min(start, copy);
+            if (s < bestSize) {
+                bestSize = s;
+                best = std::min(start, copy);
+            }
         }
-        if (wy < written_.y) {
-            written_.height += written_.y - wy;
-            written_.y = wy;
-        } else if (wy >= written_.YMax()) {
-            written_.height = wy - written_.y + 1;
+        if (bestSize >= period) {
+            start = 0;
+            size = period;
+            return;
         }
+        start = best;
+        size = bestSize;
+        // Kept near the texture: the span starts within one period either side of 0.
+        if (start >= period) start -= period;
+        if (start <= -period) start += period;
+    }
+    void MarkWrittenPixel(int wx, int wy) {
+        if (wx >= written_.x && wx < written_.XMax() && wy >= written_.y && wy < written_.YMax()) return;
+        Cover(written_.x, written_.width, wx, 1, width_);
+        Cover(written_.y, written_.height, wy, 1, height_);
     }
     void MarkAllWritten() { written_ = {0, 0, width_, height_}; }
 

@@ -161,7 +161,7 @@ GLuint GpuCache::Texture(const std::shared_ptr<Texture2D>& texture) {
         glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->Width(), texture->Height(), 0, GL_RGBA,
                      GL_UNSIGNED_BYTE, texture->RawData().data());
-        texture->TakeUploadRect();
+        texture->TakeUploadRects();
         entry.frame = frame_;
         stats_->textureUploadBytes += static_cast<std::int64_t>(texture->Width()) * texture->Height() * 4;
         ++stats_->textureUploads;
@@ -169,19 +169,22 @@ GLuint GpuCache::Texture(const std::shared_ptr<Texture2D>& texture) {
     }
     if (entry.frame == frame_) return entry.id;  // at most once per frame
     entry.frame = frame_;
-    const PixelRect r = texture->TakeUploadRect();
-    if (r.Empty()) return entry.id;
+    const UploadRects pieces = texture->TakeUploadRects();
+    if (pieces.count == 0) return entry.id;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, texture->Width());
-    glPixelStorei(GL_UNPACK_SKIP_PIXELS, r.x);
-    glPixelStorei(GL_UNPACK_SKIP_ROWS, r.y);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, r.x, r.y, r.width, r.height, GL_RGBA, GL_UNSIGNED_BYTE,
-                    texture->RawData().data());
+    for (int i = 0; i < pieces.count; ++i) {
+        const PixelRect& r = pieces.rects[i];
+        glPixelStorei(GL_UNPACK_SKIP_PIXELS, r.x);
+        glPixelStorei(GL_UNPACK_SKIP_ROWS, r.y);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, r.x, r.y, r.width, r.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                        texture->RawData().data());
+        stats_->textureUploadBytes += static_cast<std::int64_t>(r.width) * r.height * 4;
+        ++stats_->textureUploads;
+    }
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
     glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
-    stats_->textureUploadBytes += static_cast<std::int64_t>(r.width) * r.height * 4;
-    ++stats_->textureUploads;
     return entry.id;
 }
 

@@ -1,7 +1,7 @@
 // GPU copies of meshes and textures, keyed by the CPU objects and dropped when those die.
 //
 // Meshes are uploaded once per Mesh::Version(). Textures are uploaded whole on first sight and
-// afterwards only their pending rectangle, taken at most once per frame (Texture2D::TakeUploadRect).
+// afterwards only their pending rectangle, taken at most once per frame (Texture2D::TakeUploadRects, cut at the texture's edges).
 #pragma once
 
 #include <cstdint>
