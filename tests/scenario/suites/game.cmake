@@ -33,3 +33,19 @@ add_test(NAME Record.AJitteredAutoplayReplaysToTheSameEnd
          COMMAND ${CMAKE_COMMAND} -DPROGRAM=${program} -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/data/record_replay
                  -P ${CMAKE_CURRENT_SOURCE_DIR}/record_replay.cmake)
 expect_exit(Record.WithoutAFileExitsTwo 2 "--headless --record")
+
+# The same from a window, on a virtual X display: real, uneven frame times, replayed headless to
+# the same store, analytics and frames drawn. Release preset only; skipped without xvfb-run.
+if(CMAKE_BUILD_TYPE STREQUAL "Release" AND NOT STABLEHAND_SANITIZE)
+  find_program(XVFB_RUN xvfb-run)
+  set(window_test Record.AWindowSessionReplaysHeadlessToTheSameEnd)
+  if(XVFB_RUN)
+    add_test(NAME ${window_test}
+             COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1400x24 -nolisten tcp"
+                     ${CMAKE_COMMAND} -DPROGRAM=${program} -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/data/record_window
+                     -P ${CMAKE_CURRENT_SOURCE_DIR}/record_replay_window.cmake)
+  else()
+    add_test(NAME ${window_test} COMMAND sh -c "echo 'no xvfb-run (Debian package xvfb): no window to record in'; exit 77")
+  endif()
+  set_tests_properties(${window_test} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 400)
+endif()
