@@ -27,6 +27,13 @@ public:
                                       [c](const Ref<Camera>& r) { return r.Get() == c || !r; }),
                        cameras_.end());
     }
+    /// Calls `f` for every live camera, in the order they were enabled.
+    template <class F>
+    void ForEachLive(const F& f) const {
+        for (const Ref<Camera>& r : cameras_)
+            if (Camera* c = r.Get())
+                if (c->IsActiveAndEnabled()) f(c);
+    }
     std::vector<Camera*> Live() const {
         std::vector<Camera*> out;
         for (const Ref<Camera>& r : cameras_)
@@ -90,6 +97,15 @@ Camera* Camera::Main() {
     if (!world) return nullptr;
     CameraRegistry* registry = world->FindService<CameraRegistry>();
     if (!registry) return nullptr;
+    // Asked for many times a frame: the usual single main camera is found without a list.
+    Camera* only = nullptr;
+    int count = 0;
+    registry->ForEachLive([&](Camera* c) {
+        if (!c->isMain) return;
+        only = c;
+        ++count;
+    });
+    if (count <= 1) return only;
     std::vector<Camera*> candidates = registry->Live();
     candidates.erase(std::remove_if(candidates.begin(), candidates.end(), [](Camera* c) { return !c->isMain; }),
                      candidates.end());
