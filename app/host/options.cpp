@@ -206,6 +206,7 @@ std::string UsageText() {
            "  frame S                        run one frame of S seconds (headless)\n"
            "  pointer-down X Y | pointer-move X Y | pointer-up X Y | key-down space\n"
            "                                 feed the raw event, run no frame\n"
+           "  screen-size W H                the screen is W x H pixels from now on (a resize)\n"
            "  quit\n"
            "objects are named by name (first active match) or by a '/'-separated path\n";
 }

@@ -93,6 +93,7 @@ bool ParseInteger(const std::string& s, long long min, long long max, long long&
 // A run longer than this many seconds in one command is a typo, not a test.
 constexpr double kMaxSeconds = 86400.0;
 constexpr long long kMaxFrames = 100000000;
+constexpr long long kMinScreen = 16, kMaxScreen = 16384;  // as --size
 
 class LineParser {
 public:
@@ -219,6 +220,17 @@ public:
             if (!Count(args, 1, 1, "space")) return false;
             if (Arg(1) != "space") return Fail("the only key is 'space', got '" + Arg(1) + "'");
             return Set(CommandKind::KeyDown);
+        }
+        if (name == "screen-size") {
+            long long w = 0, h = 0;
+            if (!Count(args, 2, 2, "W H")) return false;
+            if (!ParseInteger(Arg(1), kMinScreen, kMaxScreen, w) ||
+                !ParseInteger(Arg(2), kMinScreen, kMaxScreen, h))
+                return Fail("W H must be whole numbers of pixels from 16 to 16384, got '" + Arg(1) + " " +
+                            Arg(2) + "'");
+            cmd_.count = static_cast<int>(w);
+            cmd_.maxCount = static_cast<int>(h);
+            return Set(CommandKind::ScreenSize);
         }
         return Fail("unknown command '" + name + "'");
     }

@@ -48,6 +48,7 @@ enum class CommandKind {
     PointerMove,   // pointer-move X Y
     PointerUp,     // pointer-up X Y
     KeyDown,       // key-down space
+    ScreenSize,    // screen-size W H: the screen size from now on (a resize)
     Quit,          // quit
 };
 
@@ -59,8 +60,8 @@ struct ScriptCommand {
     double z = 0;             // expect-angle: X Y Z in x, y, z
     double seconds = 0;       // wait, move, taps, until-state, sweep, drag-object, frame
     bool hasSeconds = false;  // move, until-state, drag-object: S was given
-    int count = 0;            // frames, taps, expect-pref; expect-count: MIN
-    int maxCount = -1;        // expect-count: MAX (-1: none)
+    int count = 0;            // frames, taps, expect-pref; expect-count: MIN; screen-size: W
+    int maxCount = -1;        // expect-count: MAX (-1: none); screen-size: H
     std::string name;         // tap-ui, expect-(in)active, expect-text, sweep, drag-object: object; expect-pref: key
     std::string target;       // drag-object: the object to carry the first one onto
     std::string text;         // expect-log, expect-no-log, expect-text; screenshot: the file

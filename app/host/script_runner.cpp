@@ -227,6 +227,9 @@ bool ScriptRunner::Execute(const ScriptCommand& cmd) {
         case CommandKind::KeyDown:
             input.KeyDown(engine::Key::Space);
             return true;
+        case CommandKind::ScreenSize:
+            world_.SetScreenSize(cmd.count, cmd.maxCount);
+            return true;
         case CommandKind::Quit:
             return true;
     }

@@ -25,7 +25,9 @@ bool SessionRecorder::Open(const std::string& path, engine::World& world, unsign
     std::FILE* file_ = file;
     std::fprintf(file_, "# A recorded session of stablehand: every frame's time and every pointer event.\n");
     std::fprintf(file_, "# --seed %llu\n", seed);
-    std::fprintf(file_, "# --size %dx%d\n", world.ScreenWidth(), world.ScreenHeight());
+    width_ = world.ScreenWidth();
+    height_ = world.ScreenHeight();
+    std::fprintf(file_, "# --size %dx%d\n", width_, height_);
     std::fprintf(file_, "# data directory: %s\n", dataDir.empty() ? "(the default)" : dataDir.c_str());
     if (store.empty()) {
         std::fprintf(file_, "# store at the start: none (a fresh start)\n");
@@ -62,6 +64,13 @@ bool SessionRecorder::Open(const std::string& path, engine::World& world, unsign
 
 void SessionRecorder::NoteStartLevel(int levelCount) {
     if (IsOpen()) std::fprintf(out_->file, "# start level: %d\n", levelCount);
+}
+
+void SessionRecorder::ScreenSize(int width, int height) {
+    if (!IsOpen() || (width == width_ && height == height_)) return;
+    width_ = width;
+    height_ = height;
+    std::fprintf(out_->file, "screen-size %d %d\n", width, height);
 }
 
 void SessionRecorder::Frame(double seconds) {

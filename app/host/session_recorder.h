@@ -4,6 +4,7 @@
 // automation feeds, SetRawEventObserver) and is told the time of every frame before it runs. It
 // writes them in the script language, in the order they happened:
 //   pointer-down X Y | pointer-move X Y | pointer-up X Y | key-down space   (raw events, no frame)
+//   screen-size W H                                       (the screen resized, no frame)
 //   frame S                                                                  (one frame of S s)
 // so that `stablehand --headless --script FILE` with the same seed, screen size and data directory
 // state runs the very same frames on the very same input, and ends where the session ended. The
@@ -38,6 +39,9 @@ public:
               const std::string& dataDir, const std::string& store, std::string& error);
     /// The level the session begins on, once the scene is loaded (a header comment).
     void NoteStartLevel(int levelCount);
+    /// The screen is `width` x `height` pixels for the frames that follow (a window resized):
+    /// written only when it differs from the size last written.
+    void ScreenSize(int width, int height);
     /// A frame of `seconds` is about to run.
     void Frame(double seconds);
     /// Closes the file; the world's observer, if the world still runs, then writes nothing.
@@ -51,6 +55,7 @@ private:
         void Line(const char* command, const engine::Vector2& p);
     };
     std::shared_ptr<Output> out_;
+    int width_ = 0, height_ = 0;  // the screen size last written
 };
 
 }  // namespace app

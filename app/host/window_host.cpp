@@ -130,6 +130,7 @@ int RunWindow(const Options& options) {
             closed = true;
             return false;
         }
+        run.recorder.ScreenSize(world.ScreenWidth(), world.ScreenHeight());
         run.recorder.Frame(delta);
         recorder.Step(world, delta);
         ++framesRun;

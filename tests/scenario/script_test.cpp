@@ -21,6 +21,7 @@
 #include "engine/ui/text.h"
 #include "host/script.h"
 #include "host/script_runner.h"
+#include "host/session_recorder.h"
 #include "support/test_world.h"
 
 namespace {
@@ -160,6 +161,8 @@ TEST(ScriptParse, MalformedLinesNameTheLineAndTheReason) {
         {"frame -0.1", "S must be a number of seconds from 0, got '-0.1'"},
         {"pointer-move 1", "pointer-move expects X Y, got 1 argument"},
         {"key-down enter", "the only key is 'space', got 'enter'"},
+        {"screen-size 720", "screen-size expects W H, got 1 argument"},
+        {"screen-size 720 8", "W H must be whole numbers of pixels from 16 to 16384, got '720 8'"},
     };
     for (const Case& c : cases) {
         // The bad line comes after good ones, so the number must be the line's own.
@@ -300,6 +303,44 @@ TEST_F(ScriptRun, RecordedFramesAndRawEventsReplayAsWritten) {
     EXPECT_EQ(held, (std::vector<bool>{true, false, false}));
     EXPECT_EQ(positions[0], engine::Vector2(30, 40));
     EXPECT_EQ(positions[1], engine::Vector2(35, 45));
+}
+
+// A window resized in the middle of a recorded session: the recording says so before the next
+// frame, and its replay gives each frame the screen the session had.
+TEST_F(ScriptRun, ARecordingCarriesTheScreenSizeFromFrameToFrame) {
+    const std::string path =
+        std::filesystem::temp_directory_path() / ("stablehand-resize-" + std::to_string(getpid()) + ".txt");
+    const std::vector<std::pair<int, int>> sizes = {
+        {720, 1280}, {720, 1280}, {540, 960}, {540, 960}, {800, 600}};
+    {
+        engine::testing::TestWorld session;
+        session.world().SetScreenSize(sizes[0].first, sizes[0].second);
+        app::SessionRecorder recorder;
+        std::string error;
+        ASSERT_TRUE(recorder.Open(path, session.world(), 1, "", "", error)) << error;
+        for (const auto& [w, h] : sizes) {
+            session.world().SetScreenSize(w, h);
+            recorder.ScreenSize(w, h);
+            recorder.Frame(1.0 / 60.0);
+        }
+    }
+    auto parsed = app::LoadScript(path);
+    std::filesystem::remove(path);
+    ASSERT_EQ(parsed.error, "");
+    int resizes = 0;
+    for (const auto& c : parsed.script.commands) resizes += c.kind == app::CommandKind::ScreenSize;
+    EXPECT_EQ(resizes, 2);  // only the changes
+
+    tw.world().SetScreenSize(sizes[0].first, sizes[0].second);
+    std::vector<std::pair<int, int>> seen;
+    auto step = [&] {
+        tw.Step();
+        seen.emplace_back(tw.world().ScreenWidth(), tw.world().ScreenHeight());
+        return true;
+    };
+    app::ScriptRunner runner(tw.world(), tw.log(), step);
+    EXPECT_EQ(runner.Run(parsed.script), app::ScriptRunner::Outcome::Done) << runner.Failure();
+    EXPECT_EQ(seen, sizes);
 }
 
 TEST_F(ScriptRun, TapsPressAndReleaseAtTheScreenCentre) {
