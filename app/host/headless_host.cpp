@@ -8,6 +8,8 @@
 
 #include "content/generators/content_generators.h"
 #include "engine/assets/asset_database.h"
+#include "engine/audio/audio_system.h"
+#include "engine/audio/null_audio_device.h"
 #include "engine/content/engine_types.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -200,6 +202,9 @@ int RunHeadless(const Options& options) {
     PrepareHeadlessCapture(world, options);
     AudioOut audioOut;
     if (!audioOut.Start(world, options)) return 1;
+    // A script's expect-sound reads which sounds started; the record stays small for a script's length.
+    if (!options.script.empty() && !audioOut.Active())
+        world.Service<engine::AudioSystem>().SetDevice(std::make_unique<engine::RecordingAudioDevice>());
 
     if (!BeginRecording(world, options, run)) return 2;
     auto scene = assets.LoadScene(options.scene);

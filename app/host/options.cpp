@@ -202,6 +202,8 @@ std::string UsageText() {
            "  screenshot FILE                write a PNG of the screen as it is now\n"
            "  expect-angle NAME X Y Z        NAME's local rotation within a degree of those angles\n"
            "  expect-count NAME MIN [MAX]    the number of active objects named NAME\n"
+           "  expect-sound NAME              a sound named NAME has started in this run (headless,\n"
+           "                                 without --audio-out)\n"
            "recorded sessions (--record) replay with:\n"
            "  frame S                        run one frame of S seconds (headless)\n"
            "  pointer-down X Y | pointer-move X Y | pointer-up X Y | key-down space\n"

@@ -212,6 +212,11 @@ public:
             cmd_.maxCount = static_cast<int>(hi);
             return Set(CommandKind::ExpectCount);
         }
+        if (name == "expect-sound") {
+            if (!Count(args, 1, 1, "NAME")) return false;
+            cmd_.name = Arg(1);
+            return Set(CommandKind::ExpectSound);
+        }
         if (name == "frame") return Count(args, 1, 1, "S") && Seconds(1, true, cmd_.seconds) && Set(CommandKind::Frame);
         if (name == "pointer-down") return Count(args, 2, 2, "X Y") && Point() && Set(CommandKind::PointerDown);
         if (name == "pointer-move") return Count(args, 2, 2, "X Y") && Point() && Set(CommandKind::PointerMove);

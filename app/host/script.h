@@ -43,6 +43,7 @@ enum class CommandKind {
     Screenshot,    // screenshot FILE
     ExpectAngle,   // expect-angle NAME X Y Z: local rotation within a degree of those euler angles
     ExpectCount,   // expect-count NAME MIN [MAX]: active objects of that name
+    ExpectSound,   // expect-sound NAME: a clip named NAME has started sounding in this run
     Frame,         // frame S: one frame of S seconds (a recording's frame)
     PointerDown,   // pointer-down X Y: the raw event, no frame run (a recording's event)
     PointerMove,   // pointer-move X Y
@@ -62,7 +63,8 @@ struct ScriptCommand {
     bool hasSeconds = false;  // move, until-state, drag-object: S was given
     int count = 0;            // frames, taps, expect-pref; expect-count: MIN; screen-size: W
     int maxCount = -1;        // expect-count: MAX (-1: none); screen-size: H
-    std::string name;         // tap-ui, expect-(in)active, expect-text, sweep, drag-object: object; expect-pref: key
+    std::string name;         // tap-ui, expect-(in)active, expect-text, sweep, drag-object: object; expect-pref: key;
+                              // expect-sound: clip
     std::string target;       // drag-object: the object to carry the first one onto
     std::string text;         // expect-log, expect-no-log, expect-text; screenshot: the file
     UIManager::State state = UIManager::State::None;  // until-state, expect-state

@@ -4,6 +4,8 @@
 #include <optional>
 #include <sstream>
 
+#include "engine/audio/audio_system.h"
+#include "engine/audio/null_audio_device.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
@@ -209,6 +211,16 @@ bool ScriptRunner::Execute(const ScriptCommand& cmd) {
                                      (cmd.maxCount < 0       ? "at least " + std::to_string(cmd.count)
                                       : cmd.maxCount == cmd.count ? std::to_string(cmd.count)
                                                                   : std::to_string(cmd.count) + " to " + std::to_string(cmd.maxCount)));
+            return true;
+        }
+        case CommandKind::ExpectSound: {
+            // Only a recording device knows what has started; a muted game starts nothing there.
+            auto* device =
+                dynamic_cast<engine::RecordingAudioDevice*>(&world_.Service<engine::AudioSystem>().Device());
+            if (!device) return Fail(cmd, "this run keeps no record of its sounds (a window or --audio-out)");
+            if (device->StartCount(cmd.name) == 0)
+                return Fail(cmd, "no sound named " + Quoted(cmd.name) + " has started (" +
+                                     std::to_string(device->StartCount()) + " other starts)");
             return true;
         }
         case CommandKind::Frame:

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
+#include "engine/audio/null_audio_device.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/platform/input.h"
@@ -158,6 +161,7 @@ TEST(ScriptParse, MalformedLinesNameTheLineAndTheReason) {
         {"screenshot # no file", "screenshot expects a FILE"},
         {"expect-angle Leg 105 0", "expect-angle expects NAME X Y Z, got 3 arguments"},
         {"expect-count FoamBubble 5 4", "MAX must be a whole number from MIN, got '4'"},
+        {"expect-sound", "expect-sound expects NAME, got 0 arguments"},
         {"frame -0.1", "S must be a number of seconds from 0, got '-0.1'"},
         {"pointer-move 1", "pointer-move expects X Y, got 1 argument"},
         {"key-down enter", "the only key is 'space', got 'enter'"},
@@ -419,6 +423,26 @@ TEST_F(ScriptRun, FailedExpectationsSayTheLineAndWhy) {
             EXPECT_EQ(frames, 1) << c.line;  // nothing after the failing line runs
         }
     }
+}
+
+TEST_F(ScriptRun, ExpectSoundReadsTheStartsOfARecordingDevice) {
+    // The default device keeps no record, so the check cannot pass by default.
+    EXPECT_EQ(Run("expect-sound chime\n"), app::ScriptRunner::Outcome::Failed);
+    EXPECT_EQ(Failure(), "t.txt: line 1: this run keeps no record of its sounds (a window or --audio-out)");
+
+    auto& audio = tw.world().Service<engine::AudioSystem>();
+    audio.SetDevice(std::make_unique<engine::RecordingAudioDevice>());
+    auto* source = tw.scene().CreateGameObject("Speaker")->AddComponent<engine::AudioSource>();
+    const auto clip = [](const char* name) {
+        return engine::AudioClip::Create(name, std::vector<float>(4410, 0.1f), 44100);
+    };
+    source->PlayOneShot(clip("click"));
+    EXPECT_EQ(Run("expect-sound chime\n"), app::ScriptRunner::Outcome::Failed);
+    EXPECT_EQ(Failure(), "t.txt: line 1: no sound named \"chime\" has started (1 other starts)");
+    // A sound that has already ended still counts: it was heard.
+    source->PlayOneShot(clip("chime"));
+    EXPECT_EQ(Run("frames 30\nexpect-sound chime\n"), app::ScriptRunner::Outcome::Done) << Failure();
+    EXPECT_FALSE(source->IsPlaying());
 }
 
 TEST_F(ScriptRun, ScreenshotDrawsTheScreenBetweenFramesIntoAnOpaquePng) {

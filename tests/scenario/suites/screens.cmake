@@ -15,6 +15,10 @@ scenario(Hint.ShowsOnLevelOneUntilTheFirstStrokeAndNotOnTheNextRun SCRIPT ${scri
 scenario(Win.ConfettiFallsAndTheLevelIsCountedUp SCRIPT ${scripts}/win_celebration.txt
          PREFS_FILE ${CMAKE_CURRENT_SOURCE_DIR}/data/prefs_count1.json)
 
+# The fanfare starts as the win screen opens (the headless run records the sounds it starts).
+scenario(Win.TheFanfareStarts SCRIPT ${scripts}/win_fanfare.txt
+         PREFS_FILE ${CMAKE_CURRENT_SOURCE_DIR}/data/prefs_count1.json)
+
 # --audio-out: a won shoeing level's mix holds its sounds (the hammer's blows, the praise, the
 # fanfare) without a clipped sample; with the sound switched off the same run is silent.
 scenario(AudioOut.AShoeingLevelsMixIsAudibleAndNeverClips SCRIPT ${scripts}/win_celebration.txt
