@@ -44,10 +44,18 @@ function(stablehand_engine_module name)
   add_library(engine::${name} ALIAS engine_${name})
 endfunction()
 
-# Adds a GoogleTest executable registered with ctest.
+# Adds a GoogleTest executable registered with ctest. Its sources compile in batches of a few
+# files per translation unit (STABLEHAND_TEST_BATCH; 0 or 1: one unit per file): every test file
+# parses the same large headers (GoogleTest, JSON, vector maths) again, which was most of the
+# build's compile time. Names at file scope (anonymous namespaces included) must therefore be
+# unique within one test executable; a clash is a compile error, never a silent mix-up.
+set(STABLEHAND_TEST_BATCH 8 CACHE STRING "Test source files compiled together as one unit (0 or 1: one unit per file)")
 function(stablehand_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  if(STABLEHAND_TEST_BATCH GREATER 1)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${STABLEHAND_TEST_BATCH})
+  endif()
   target_link_libraries(${name} PRIVATE stablehand_options ${ARG_DEPS} GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "STABLEHAND_CONTENT=${PROJECT_SOURCE_DIR}/content")

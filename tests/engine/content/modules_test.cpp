@@ -372,14 +372,14 @@ TEST_F(ModulesContentTest, LayerMasksReadFromBitsOrLayerLists) {
 // Errors
 // ---------------------------------------------------------------------------------------------
 
-struct ErrorCase {
+struct ModuleErrorCase {
     const char* label;
     const char* text;  // scenes/s.json, or a clip when it starts with {"type": "AnimationClip"
     const char* pointer;
     const char* message;  // a part of the message
 };
 
-const ErrorCase kErrors[] = {
+const ModuleErrorCase kErrors[] = {
     {"misspelt animatable property",
      R"({"type": "AnimationClip", "curves": [{"property": "localPosition.x", "keys": [{"value": 1}]},
          {"type": "CanvasGroup", "property": "alhpa", "keys": [{"time": 0, "value": 1}]}]})",
@@ -423,7 +423,7 @@ const ErrorCase kErrors[] = {
 };
 
 TEST_F(ModulesContentTest, ErrorsNameTheFileThePointerAndWhatWasExpected) {
-    for (const ErrorCase& c : kErrors) {
+    for (const ModuleErrorCase& c : kErrors) {
         SCOPED_TRACE(c.label);
         db().ClearCache();
         const bool clip = std::string(c.text).find("AnimationClip") != std::string::npos;

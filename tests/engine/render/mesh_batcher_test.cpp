@@ -23,7 +23,7 @@ BatchCandidate Candidate(std::uint64_t id, std::shared_ptr<Mesh> mesh, const Mat
 }
 
 // A few renderers and the batcher that sees them frame after frame.
-struct Scene {
+struct BatchScene {
     MeshBatcher batcher;
     std::vector<BatchCandidate> candidates;
     std::vector<BatchDraw> draws;
@@ -40,7 +40,7 @@ struct Scene {
 
 TEST(MeshBatcher, StillRenderersOfOneMaterialShareADraw) {
     Material wood("Lit"), horn("Lit");
-    Scene s;
+    BatchScene s;
     auto box = primitives::Box();
     s.candidates = {Candidate(1, box, &wood, Pose({0, 0, 0}), 0), Candidate(2, box, &horn, Pose({3, 0, 0}), 1),
                     Candidate(3, primitives::UVSphere(), &wood, Pose({-2, 1, 0}, {0, 30, 0}, {2, 2, 2}), 0)};
@@ -76,7 +76,7 @@ TEST(MeshBatcher, StillRenderersOfOneMaterialShareADraw) {
 
 TEST(MeshBatcher, AMovingRendererDrawsAloneWhileTheOthersStayInOneBatch) {
     Material coat("Lit");
-    Scene s;
+    BatchScene s;
     auto box = primitives::Box();
     for (std::uint64_t id = 1; id <= 4; ++id)
         s.candidates.push_back(Candidate(id, box, &coat, Pose({static_cast<float>(id) * 2.0f, 0, 0})));
@@ -105,7 +105,7 @@ TEST(MeshBatcher, AMovingRendererDrawsAloneWhileTheOthersStayInOneBatch) {
 
 TEST(MeshBatcher, ARendererThatMovesFromItsFirstFrameLeavesOnItsSecond) {
     Material spark("Lit");
-    Scene s;
+    BatchScene s;
     auto box = primitives::Box();
     s.candidates = {Candidate(1, box, &spark, Pose({0, 0, 0})), Candidate(2, box, &spark, Pose({2, 0, 0}))};
     ASSERT_EQ(s.Frame().size(), 1u);
@@ -119,7 +119,7 @@ TEST(MeshBatcher, ARendererThatMovesFromItsFirstFrameLeavesOnItsSecond) {
 
 TEST(MeshBatcher, MembershipChangesRebuildAndCapturesCountNoFrame) {
     Material mud("Lit");
-    Scene s;
+    BatchScene s;
     auto lump = primitives::Icosphere(0.2f, 1);
     for (std::uint64_t id = 1; id <= 3; ++id)
         s.candidates.push_back(Candidate(id, lump, &mud, Pose({static_cast<float>(id), 0, 0})));
@@ -163,7 +163,7 @@ TEST(MeshBatcher, MeshesThatCannotBeMergedAreDrawnOnTheirOwn) {
     broken->indices.push_back(999);
     broken->indices.push_back(0);
     broken->indices.push_back(1);
-    Scene s;
+    BatchScene s;
     auto box = primitives::Box();
     s.candidates = {Candidate(1, box, &stone, Pose({0, 0, 0})), Candidate(2, noNormals, &stone, Pose({2, 0, 0})),
                     Candidate(3, broken, &stone, Pose({4, 0, 0})), Candidate(4, box, &stone, Pose({6, 0, 0}))};

@@ -12,12 +12,12 @@ namespace {
 
 enum class End { Complete, Kill, TargetDestroyed };
 
-struct EndCase {
+struct RecycleEndCase {
     const char* name;
     End end;
 };
 
-const EndCase kEndCases[] = {
+const RecycleEndCase kRecycleEndCases[] = {
     {"completed", End::Complete},
     {"killed", End::Kill},
     {"target destroyed", End::TargetDestroyed},
@@ -26,7 +26,7 @@ const EndCase kEndCases[] = {
 // The old tween is given every setting a state carries, and its handle is dropped, so the next
 // tweens are built on its state: they must play as plain new tweens.
 TEST_F(TweenTest, ARecycledStateStartsClean) {
-    for (const EndCase& c : kEndCases) {
+    for (const RecycleEndCase& c : kRecycleEndCases) {
         SCOPED_TRACE(c.name);
         GameObject* oldTarget = Make("old");
         int oldCalls = 0;
@@ -69,7 +69,7 @@ TEST_F(TweenTest, ARecycledStateStartsClean) {
 // A handle kept past its tween's end reads dead for good, however many tweens come after it, and
 // what is done through it touches none of them.
 TEST_F(TweenTest, AnOldHandleNeverReachesALaterTween) {
-    for (const EndCase& c : kEndCases) {
+    for (const RecycleEndCase& c : kRecycleEndCases) {
         SCOPED_TRACE(c.name);
         GameObject* oldTarget = Make("old");
         Tween old = tween::Scale(&oldTarget->transform(), 2.0f, 0.25f);

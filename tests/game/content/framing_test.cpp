@@ -39,14 +39,14 @@ struct Screen {
 constexpr Screen kPortraits[] = {{"9:16", 720, 1280}, {"9:19.5", 720, 1560}, {"3:4", 960, 1280}};
 
 // What a level works on and with, by object name under the level.
-struct LevelCase {
+struct FramingCase {
     const char* level;
     int index;                       // in content/data/levels.json
     std::vector<const char*> work;   // shown whole in the play view
     std::vector<const char*> tools;  // where the tools are picked up: inside the play view
 };
 
-const LevelCase kLevels[] = {
+const FramingCase kLevels[] = {
     {"hoof_1", 0, {"Hoof"}, {"Tools/ToolPosition"}},
     {"shoe_1", 1, {"Hoof", "HorseshoeGhost"}, {"Horseshoe"}},
     {"horse_1", 2, {"HorseRig"}, {"Tools/Sponge"}},
@@ -58,7 +58,7 @@ const LevelCase kLevels[] = {
     {"horse_3", 8, {"HorseRig"}, {"Tools/Sponge"}},
 };
 
-class Framing : public ContentFixture, public ::testing::WithParamInterface<std::tuple<LevelCase, Screen>> {
+class Framing : public ContentFixture, public ::testing::WithParamInterface<std::tuple<FramingCase, Screen>> {
 protected:
     /// The main scene on a store that makes the case's level current, at `screen`'s size.
     bool Build(int width, int height) {

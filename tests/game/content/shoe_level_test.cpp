@@ -238,7 +238,7 @@ TEST_P(ShoeLevel, EveryBlowLandsOnItsNailAndThreeDriveItFlush) {
     EXPECT_EQ(shoe->HammeringCount(), 3 * GetParam().nails);
 }
 
-float YawAround(const Vector3& centre, const Vector3& p) {
+float ShoeYawAround(const Vector3& centre, const Vector3& p) {
     return std::atan2(p.x - centre.x, p.z - centre.z) * engine::math::kRad2Deg;
 }
 
@@ -257,7 +257,7 @@ TEST_P(ShoeLevel, TheWinSweepsRoundTheHorseWithItsHoofDown) {
     const Vector3 from = finish->Path()->EvaluatePosition(0.0f);
     tw.RunFor(3.5);
     const Vector3 to = engine::Camera::Main()->transform().Position();
-    float turn = std::fabs(YawAround(centre, to) - YawAround(centre, from));
+    float turn = std::fabs(ShoeYawAround(centre, to) - ShoeYawAround(centre, from));
     if (turn > 180.0f) turn = 360.0f - turn;
     EXPECT_GT(turn, 60.0f) << "the finish camera sweeps round the horse";
     EXPECT_FALSE(hammer->gameObject().ActiveSelf()) << "the hammer has gone";

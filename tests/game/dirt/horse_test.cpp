@@ -18,10 +18,10 @@ namespace {
 
 using engine::Vector3;
 using horse_test::HorseWorld;
-using horse_test::Options;
+using HorseOptions = horse_test::Options;
 
-Options ModelOnly() {
-    Options o;
+HorseOptions HorseModelOnly() {
+    HorseOptions o;
     o.stage = false;
     return o;
 }
@@ -60,7 +60,7 @@ class HorseGate : public ::testing::TestWithParam<GateCase> {};
 
 TEST_P(HorseGate, WashesOnlyWhileThePlayedLevelIsTouched) {
     const GateCase& c = GetParam();
-    HorseWorld w(ModelOnly());
+    HorseWorld w(HorseModelOnly());
     w.tw.Step();
     auto horse = w.MakeHorse();
     SetPlayed(c.played);
@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, HorseGate,
 // --- scrubbing ---------------------------------------------------------------------------------
 
 TEST(Horse, DraggingTheSpongeScrubsTheCoatLeavesBubblesAndFillsTheBarToForty) {
-    HorseWorld w(ModelOnly());
+    HorseWorld w(HorseModelOnly());
     engine::Random::Seed(3);
     w.tw.Step();  // the sponge fills its pool
     auto horse = w.MakeHorse();
@@ -117,7 +117,7 @@ TEST(Horse, AStrokeLathersAsMuchAtAnyFrameRate) {
     };
     std::vector<Result> results;
     for (const double fps : {60.0, 20.0, 30.0, 45.0, 120.0}) {
-        HorseWorld w(ModelOnly());
+        HorseWorld w(HorseModelOnly());
         engine::Random::Seed(3);
         w.tw.Step();
         auto horse = w.MakeHorse();
@@ -169,7 +169,7 @@ class HorseForty : public ::testing::TestWithParam<FortyCase> {};
 TEST_P(HorseForty, FortyPercentEndsScrubbingAndStartsTheCountAndTheRinse) {
     const FortyCase& c = GetParam();
     HorseWorld w([] {
-        Options o = ModelOnly();
+        HorseOptions o = HorseModelOnly();
         o.maskSize = 10;  // 100 units of dirt: percentages are exact
         return o;
     }());
@@ -196,7 +196,7 @@ void HoldSpongeOffTheCoat(HorseWorld& w) {
 }
 
 TEST(Horse, TheNextButtonWhileScrubbingFadesTheFoamOutThenPutsOnTheClearCoat) {
-    HorseWorld w(ModelOnly());  // readiness of dirt 50 percent: offered from 20
+    HorseWorld w(HorseModelOnly());  // readiness of dirt 50 percent: offered from 20
     w.tw.Step();
     auto horse = w.MakeHorse();
     EXPECT_FLOAT_EQ(horse->MudFinishThreshold(), 20.0f);
@@ -237,7 +237,7 @@ std::unique_ptr<Horse> OfferScrubbingNext(HorseWorld& w) {
 }
 
 TEST(Horse, ABodyGoneDuringTheFoamFadeIsNotDressedAfterIt) {
-    HorseWorld w(ModelOnly());
+    HorseWorld w(HorseModelOnly());
     auto horse = OfferScrubbingNext(w);
     w.next->OnClick().Invoke();
     engine::DestroyImmediate(&w.body->gameObject());
@@ -246,7 +246,7 @@ TEST(Horse, ABodyGoneDuringTheFoamFadeIsNotDressedAfterIt) {
 }
 
 TEST(Horse, ANextButtonPressedAfterTheHorseIsGoneDoesNothing) {
-    HorseWorld w(ModelOnly());
+    HorseWorld w(HorseModelOnly());
     auto horse = OfferScrubbingNext(w);
     horse.reset();
     w.next->OnClick().Invoke();
@@ -258,7 +258,7 @@ TEST(Horse, ANextButtonPressedAfterTheHorseIsGoneDoesNothing) {
 // --- the bubble count and the rinse ------------------------------------------------------------
 
 TEST(Horse, TheCountIsFixedWhenScrubbingEndsAndLaterBubblesStillBurst) {
-    HorseWorld w(ModelOnly());
+    HorseWorld w(HorseModelOnly());
     w.tw.Step();
     auto horse = w.MakeHorse();
     SetPlayed(true);
@@ -289,7 +289,7 @@ TEST(Horse, TheCountIsFixedWhenScrubbingEndsAndLaterBubblesStillBurst) {
 }
 
 TEST(Horse, TheTubesNineRaysBurstWhatTheyHitAndTheFirstPaintsTheWaterMask) {
-    HorseWorld w(ModelOnly());
+    HorseWorld w(HorseModelOnly());
     w.tw.Step();
     auto horse = w.MakeHorse();
     SetPlayed(true);
@@ -315,7 +315,7 @@ TEST(Horse, TheTubesNineRaysBurstWhatTheyHitAndTheFirstPaintsTheWaterMask) {
 }
 
 TEST(Horse, NoBubbleBeforeTheCountLeavesNothingToRinse) {
-    HorseWorld w(ModelOnly());
+    HorseWorld w(HorseModelOnly());
     w.tw.Step();
     auto horse = w.MakeHorse();
     SetPlayed(true);
@@ -330,7 +330,7 @@ TEST(Horse, NoBubbleBeforeTheCountLeavesNothingToRinse) {
 }
 
 TEST(Horse, TheNextButtonWhileRinsingBurstsEveryBubbleAndStopsTheStinkClouds) {
-    HorseWorld w(ModelOnly());  // readiness of foam 50 percent: offered from 45
+    HorseWorld w(HorseModelOnly());  // readiness of foam 50 percent: offered from 45
     w.tw.Step();
     auto horse = w.MakeHorse();
     EXPECT_FLOAT_EQ(horse->FoamFinishThreshold(), 45.0f);
@@ -363,7 +363,7 @@ TEST(Horse, TheNextButtonWhileRinsingBurstsEveryBubbleAndStopsTheStinkClouds) {
 // --- stink clouds ------------------------------------------------------------------------------
 
 TEST(Horse, EachHeldFrameStopsTheFirstStinkCloudByTheChanceRuleWithFifteen) {
-    HorseWorld w(ModelOnly());
+    HorseWorld w(HorseModelOnly());
     w.tw.Step();
     auto horse = w.MakeHorse();
     SetPlayed(true);
@@ -405,7 +405,7 @@ class HorseFinal : public ::testing::TestWithParam<FinalCase> {};
 
 TEST_P(HorseFinal, BurstsTheRestHidesTheListedCloudsAndFadesTheWaterLayer) {
     const FinalCase& c = GetParam();
-    HorseWorld w(ModelOnly());
+    HorseWorld w(HorseModelOnly());
     w.tw.Step();
     auto horse = w.MakeHorse();
     SetPlayed(true);

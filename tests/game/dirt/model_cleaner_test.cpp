@@ -25,7 +25,7 @@ using engine::Vector3;
 
 namespace {
 
-constexpr int kLayer = 9;
+constexpr int kModelLayer = 9;
 
 /// A dirt piece that writes down how often a tool touched it.
 class Piece : public engine::Behaviour, public IInteractive {
@@ -39,7 +39,7 @@ public:
     void OnPressed() override {}
 };
 
-/// Pieces in a row along x at z = 0, one unit apart, each with a small box collider on kLayer.
+/// Pieces in a row along x at z = 0, one unit apart, each with a small box collider on kModelLayer.
 struct Row {
     engine::testing::TestWorld tw;
     std::vector<Piece*> pieces;
@@ -48,7 +48,7 @@ struct Row {
     Piece* Add(bool listed = true) {
         const int i = static_cast<int>(pieces.size());
         GameObject* go = tw.scene().CreateGameObject("piece" + std::to_string(i));
-        go->SetLayer(kLayer);
+        go->SetLayer(kModelLayer);
         go->transform().SetPosition(Vector3(static_cast<float>(i), 0, 0));
         go->AddComponent<engine::BoxCollider>()->SetSize(Vector3(0.5f));
         Piece* p = go->AddComponent<Piece>();
@@ -59,7 +59,7 @@ struct Row {
     static Ray At(int i) { return Ray(Vector3(static_cast<float>(i), 0, -5), Vector3(0, 0, 1)); }
 };
 
-const engine::LayerMask kMask = engine::LayerMask::FromLayer(kLayer);
+const engine::LayerMask kMask = engine::LayerMask::FromLayer(kModelLayer);
 
 // --- counting -------------------------------------------------------------------------------
 
@@ -142,11 +142,11 @@ TEST(ModelCleaner, AMissOrAHitWithoutAPieceChangesNothing) {
     Row row;
     row.Add();
     GameObject* wall = row.tw.scene().CreateGameObject("wall");
-    wall->SetLayer(kLayer);
+    wall->SetLayer(kModelLayer);
     wall->transform().SetPosition(Vector3(5, 0, 0));
     wall->AddComponent<engine::BoxCollider>();
     Piece* other = row.Add(false);  // at x = 1, on another layer
-    other->gameObject().SetLayer(kLayer + 1);
+    other->gameObject().SetLayer(kModelLayer + 1);
     ModelCleaner<Piece> cleaner(row.list);
     int raised = 0;
     cleaner.OnCleaning.Add([&] { ++raised; });
@@ -208,7 +208,7 @@ struct MudWorld {
     }
     Mud* Lump(const char* name = "lump", bool withBody = true) {
         GameObject* go = tw.scene().CreateGameObject(name);
-        go->SetLayer(kLayer);
+        go->SetLayer(kModelLayer);
         go->AddComponent<engine::SphereCollider>();
         if (withBody) go->AddComponent<engine::Rigidbody>();
         return go->AddComponent<Mud>();

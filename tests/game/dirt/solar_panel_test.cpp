@@ -150,19 +150,19 @@ TEST(SolarPanel, CreationShowsAWorkingCopyOfTheMaskAndCountsItsDirt) {
 
 // --- spacing --------------------------------------------------------------------------------
 
-struct Hit {
+struct PanelHit {
     int px, py;
     bool paints;
 };
-struct SpacingCase {
+struct PanelSpacingCase {
     const char* name;
-    std::vector<Hit> hits;  // one frame each, the pointer held throughout
+    std::vector<PanelHit> hits;  // one frame each, the pointer held throughout
 };
-void PrintTo(const SpacingCase& c, std::ostream* os) {
+void PrintTo(const PanelSpacingCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-const SpacingCase kSpacing[] = {
+const PanelSpacingCase kPanelSpacing[] = {
     {"a first hit 6 from the origin paints nothing", {{3, 3, false}}},
     {"a first hit 7 from the origin paints", {{4, 3, true}}},
     {"6 from the last stamp paints nothing, 7 paints", {{20, 20, true}, {23, 23, false}, {24, 23, true}}},
@@ -171,13 +171,13 @@ const SpacingCase kSpacing[] = {
     {"distance counts both ways", {{30, 30, true}, {24, 30, false}, {23, 30, true}, {23, 24, false}, {23, 23, true}}},
 };
 
-class SolarPanelSpacing : public ::testing::TestWithParam<SpacingCase> {};
+class SolarPanelSpacing : public ::testing::TestWithParam<PanelSpacingCase> {};
 
 TEST_P(SolarPanelSpacing, NeedsSevenMaskPixelsManhattanFromTheLastStamp) {
     PanelWorld w;
     SolarPanel& p = *w.panel;
     SolarPanel::PixelPosition last{0, 0};
-    for (const Hit& h : GetParam().hits) {
+    for (const PanelHit& h : GetParam().hits) {
         SCOPED_TRACE(std::to_string(h.px) + "," + std::to_string(h.py));
         const float before = p.dirtAmount;
         w.Hold(h.px, h.py);
@@ -192,7 +192,7 @@ TEST_P(SolarPanelSpacing, NeedsSevenMaskPixelsManhattanFromTheLastStamp) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SolarPanelSpacing, ::testing::ValuesIn(kSpacing));
+INSTANTIATE_TEST_SUITE_P(Cases, SolarPanelSpacing, ::testing::ValuesIn(kPanelSpacing));
 
 TEST(SolarPanel, StampsMultiplyTheDirtWrapAcrossTheEdgeAndCountWhatTheyRemove) {
     PanelWorld w(Parts{.brushGreen = 128.0f / 255.0f});

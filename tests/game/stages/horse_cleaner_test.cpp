@@ -12,7 +12,9 @@
 #include "engine/vcam/virtual_camera.h"
 #include "game/dirt/horse_fixture.h"
 
-namespace {
+// A namespace of this file's own: its helpers share names with those of other test files built
+// in the same unit.
+namespace horse_cleaner_cases {
 
 using engine::Vector3;
 using horse_test::HorseWorld;
@@ -354,4 +356,4 @@ TEST(HorseStage, AStageWithoutItsContentSaysSoAndDoesNotCrash) {
     EXPECT_EQ(stage->GetHorse()->MudCleaned(), 0.0f);
 }
 
-}  // namespace
+}  // namespace horse_cleaner_cases

@@ -16,7 +16,9 @@
 #include "game/camera/camera_controller.h"
 #include "game/stages/shoe_fixture.h"
 
-namespace {
+// A namespace of this file's own: its helpers share names with those of other test files built
+// in the same unit.
+namespace horseshoe_cleaner_cases {
 
 using engine::Vector2;
 using engine::Vector3;
@@ -350,4 +352,4 @@ TEST(ShoeStageMended, FewerThanTwoFinishClipsStillWinAndSaySo) {
     EXPECT_EQ(w.tw.log().Count("fewer than two _finalAnimation clips"), 1);
 }
 
-}  // namespace
+}  // namespace horseshoe_cleaner_cases

@@ -30,7 +30,9 @@ using engine::GameObject;
 using engine::Vector2;
 using engine::Vector3;
 
-namespace {
+// A namespace of this file's own: its helpers share names with those of other test files built
+// in the same unit.
+namespace dragged_object_cases {
 
 /// A dragged object whose follow rate the test sets.
 class TestTool : public DraggedObject {
@@ -604,4 +606,4 @@ TEST(DragMovement, MoveWithoutSlideOrClampGlidesPastTheViewEdge) {
     EXPECT_NEAR(w.Screen(w.Pos()).z, 10.0f, 1e-3f);
 }
 
-}  // namespace
+}  // namespace dragged_object_cases

@@ -10,7 +10,9 @@
 #include "engine/services/haptics.h"
 #include "game/dirt/hoof_fixture.h"
 
-namespace {
+// A namespace of this file's own: its helpers share names with those of other test files built
+// in the same unit.
+namespace grinder_cases {
 
 using engine::HapticPreset;
 using engine::Vector3;
@@ -99,4 +101,4 @@ TEST(GrinderRay, StartsAtTheRayOriginAlongTheGrindersForward) {
     EXPECT_LT(engine::math::Distance(ray.direction, Vector3(1, 0, 0)), 1e-5f);
 }
 
-}  // namespace
+}  // namespace grinder_cases

@@ -10,7 +10,9 @@
 #include "engine/core/math.h"
 #include "game/dirt/hoof_fixture.h"
 
-namespace {
+// A namespace of this file's own: its helpers share names with those of other test files built
+// in the same unit.
+namespace spatula_cases {
 
 using engine::Vector3;
 using hoof_test::HoofWorld;
@@ -193,9 +195,9 @@ TEST(SpatulaDrag, ADragEndWhileNotDraggableLeavesTheSoundsAlone) {
     EXPECT_TRUE(w.spatula->Dragged()) << "Dragged stays until a drag end while draggable";
 }
 
-}  // namespace
+}  // namespace spatula_cases
 
-namespace {
+namespace spatula_cases {
 
 TEST(SpatulaMended, WithoutSettingsItGlidesSilentlyAndSaysSoOnce) {
     HoofWorld w(NoLumps());
@@ -208,4 +210,4 @@ TEST(SpatulaMended, WithoutSettingsItGlidesSilentlyAndSaysSoOnce) {
     EXPECT_EQ(w.tw.log().Count("the spatula has no settings"), 1);
 }
 
-}  // namespace
+}  // namespace spatula_cases
