@@ -116,9 +116,12 @@ void HoofCleaner::OnSwitchStart() { BeginHandOver(_hoof && !_hoof->SkipMud() ? "
 bool HoofCleaner::VictoryCondition(bool) {
     const float dust = _hoof ? _hoof->DustCleaned() : 0.0f;
     const float threshold = _data ? _data->DustThreshold() : 0.0f;
-    char line[64];
-    std::snprintf(line, sizeof line, "%.7g %.7g", static_cast<double>(dust), static_cast<double>(threshold));
-    engine::Log::Info(line);
+    // Written every played frame: a debug line, built only when the log shows those.
+    if (engine::Log::Enabled(engine::LogLevel::Debug)) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%.7g %.7g", static_cast<double>(dust), static_cast<double>(threshold));
+        engine::Log::Debug(line);
+    }
     return threshold <= dust || (_hoof && _hoof->SkipDust());
 }
 

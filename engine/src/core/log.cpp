@@ -16,6 +16,7 @@ using SinkList = std::vector<std::shared_ptr<LogSink>>;
 struct LogState {
     std::shared_ptr<const SinkList> sinks = std::make_shared<const SinkList>();
     bool muted = false;
+    LogLevel level = LogLevel::Info;
 };
 LogState& State() {
     static LogState s;
@@ -34,15 +35,26 @@ const char* AnsiFor(std::string_view colour) {
     if (colour == "orange") return "\x1b[38;5;208m";
     return "\x1b[39m";
 }
+
+const char* LevelPrefix(LogLevel level) {
+    switch (level) {
+        case LogLevel::Debug: return "debug: ";
+        case LogLevel::Warning: return "warning: ";
+        case LogLevel::Error: return "error: ";
+        case LogLevel::Info: break;
+    }
+    return "";
+}
 }  // namespace
 
+void Log::Debug(std::string_view line) { Write(LogLevel::Debug, line); }
 void Log::Info(std::string_view line) { Write(LogLevel::Info, line); }
 void Log::Warning(std::string_view line) { Write(LogLevel::Warning, line); }
 void Log::Error(std::string_view line) { Write(LogLevel::Error, line); }
 
 void Log::Write(LogLevel level, std::string_view line) {
     LogState& s = State();
-    if (s.muted) return;
+    if (s.muted || level < s.level) return;
     if (s.sinks->empty()) {
         static ConsoleLogSink fallback(false);
         fallback.Write(level, line);
@@ -67,6 +79,12 @@ void Log::RemoveSink(const std::shared_ptr<LogSink>& sink) {
     s.sinks = std::move(next);
 }
 void Log::SetMuted(bool muted) { State().muted = muted; }
+void Log::SetLevel(LogLevel level) { State().level = level; }
+LogLevel Log::Level() { return State().level; }
+bool Log::Enabled(LogLevel level) {
+    const LogState& s = State();
+    return !s.muted && level >= s.level;
+}
 
 ConsoleLogSink::ConsoleLogSink(bool useColours) : useColours_(useColours) {}
 
@@ -109,8 +127,7 @@ void ConsoleLogSink::Write(LogLevel level, std::string_view line) {
     // Rendered into a buffer kept between lines: a game that logs every frame (the hoof stage
     // does) costs no allocation here once the buffer has grown to its longest line.
     RenderInto(buffer_, line, useColours_);
-    const char* prefix = level == LogLevel::Warning ? "warning: " : level == LogLevel::Error ? "error: " : "";
-    std::fprintf(stderr, "%s%s\n", prefix, buffer_.c_str());
+    std::fprintf(stderr, "%s%s\n", LevelPrefix(level), buffer_.c_str());
 }
 
 FileLogSink::FileLogSink(const std::string& path) : file_(std::fopen(path.c_str(), "a")) {}
@@ -119,8 +136,7 @@ FileLogSink::~FileLogSink() {
 }
 void FileLogSink::Write(LogLevel level, std::string_view line) {
     if (!file_) return;
-    const char* prefix = level == LogLevel::Warning ? "warning: " : level == LogLevel::Error ? "error: " : "";
-    std::fprintf(file_, "%s%.*s\n", prefix, static_cast<int>(line.size()), line.data());
+    std::fprintf(file_, "%s%.*s\n", LevelPrefix(level), static_cast<int>(line.size()), line.data());
     std::fflush(file_);
 }
 

@@ -74,3 +74,31 @@ TEST(LogSinks, TheConsoleWritesEachLineWholeAndAlone) {
     console.Write(LogLevel::Error, "");
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "a long first line\nwarning: short\nerror: \n");
 }
+
+// The log's level drops lower lines before any sink sees them, and Enabled says so beforehand.
+TEST(LogSinks, LinesBelowTheLevelReachNoSink) {
+    auto sink = std::make_shared<MemoryLogSink>();
+    Log::AddSink(sink);
+    const struct {
+        LogLevel level;
+        std::vector<std::string> kept;
+    } cases[] = {
+        {LogLevel::Debug, {"d", "i", "w", "e"}},
+        {LogLevel::Info, {"i", "w", "e"}},
+        {LogLevel::Error, {"e"}},
+    };
+    for (const auto& c : cases) {
+        sink->Clear();
+        Log::SetLevel(c.level);
+        EXPECT_EQ(Log::Enabled(LogLevel::Debug), c.level == LogLevel::Debug);
+        Log::Debug("d");
+        Log::Info("i");
+        Log::Warning("w");
+        Log::Error("e");
+        std::vector<std::string> seen;
+        for (const auto& line : sink->Lines()) seen.push_back(line.text);
+        EXPECT_EQ(seen, c.kept) << static_cast<int>(c.level);
+    }
+    Log::SetLevel(LogLevel::Info);
+    Log::RemoveSink(sink);
+}

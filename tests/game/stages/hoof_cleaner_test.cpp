@@ -44,6 +44,14 @@ int Lines(HoofWorld& w, const std::string& text) {
     return n;
 }
 
+// The per-frame line is a debug line: shown while one of these lives.
+struct DebugLines {
+    DebugLines() { engine::Log::SetLevel(engine::LogLevel::Debug); }
+    ~DebugLines() { engine::Log::SetLevel(engine::LogLevel::Info); }
+    DebugLines(const DebugLines&) = delete;
+    DebugLines& operator=(const DebugLines&) = delete;
+};
+
 TEST(HoofStage, CreationHidesTheToolsAndPreparesTheDustLayer) {
     HoofWorld w(Lumps(4));
     ASSERT_NE(w.stage, nullptr);
@@ -120,13 +128,23 @@ INSTANTIATE_TEST_SUITE_P(Table, HoofHandOver,
                                            SwitchCase{20, false, true},
                                            SwitchCase{2, true, true}));
 
-TEST(HoofStage, TheVictoryTestLogsDustAndThresholdInEveryPlayedFrame) {
+TEST(HoofStage, TheVictoryTestLogsDustAndThresholdInEveryPlayedFrameAtTheDebugLevel) {
     HoofWorld w(Lumps(4));
     w.tw.Step(5);
     EXPECT_EQ(Lines(w, "0 80"), 0) << "nothing is tested before play";
     Begin(w);
-    w.tw.Step(12);
+    w.tw.Step(3);
+    EXPECT_EQ(Lines(w, "0 80"), 0) << "not at the default level";
+    {
+        DebugLines debug;
+        w.tw.Step(12);
+    }
     EXPECT_EQ(Lines(w, "0 80"), 12);
+    for (const auto& line : w.tw.log().Lines()) {
+        if (line.text == "0 80") {
+            EXPECT_EQ(line.level, engine::LogLevel::Debug);
+        }
+    }
     EXPECT_TRUE(Played());
 }
 
@@ -217,6 +235,7 @@ TEST_P(HoofNoDustThreshold, FinishesInTheFirstPlayedFrameBeforeAnyMud) {
     Options o = Lumps(4);
     o.dustThreshold = GetParam();
     HoofWorld w(o);
+    DebugLines debug;
     Begin(w);
     w.tw.Step();
     EXPECT_FALSE(Played());

@@ -1,8 +1,10 @@
 // engine/core/log.h — the engine's log.
 //
-// Information, warning and error lines go to every installed sink: the console (rich-text colour
+// Debug, information, warning and error lines go to every installed sink: the console (rich-text colour
 // tags such as <color=red>..</color> become terminal colours there, the text is otherwise
 // verbatim), a file, or memory (tests). With no sink installed, lines go to standard error.
+// Lines below the log's level (Info unless SetLevel says otherwise) go nowhere: debug lines, such
+// as one written every frame, cost only the Enabled check unless debugging is asked for.
 // Process-wide and main-thread only, like the rest of the engine.
 #pragma once
 
@@ -14,7 +16,8 @@
 
 namespace engine {
 
-enum class LogLevel { Info, Warning, Error };
+/// In rising order of importance.
+enum class LogLevel { Debug, Info, Warning, Error };
 
 class LogSink {
 public:
@@ -24,6 +27,7 @@ public:
 
 class Log {
 public:
+    static void Debug(std::string_view line);
     static void Info(std::string_view line);
     static void Warning(std::string_view line);
     static void Error(std::string_view line);
@@ -33,6 +37,11 @@ public:
     static void RemoveSink(const std::shared_ptr<LogSink>& sink);
     /// When set, lines go to no sink and not to standard error (the --quiet option).
     static void SetMuted(bool muted);
+    /// Lines of a lower level than `level` are dropped (default LogLevel::Info).
+    static void SetLevel(LogLevel level);
+    static LogLevel Level();
+    /// True when a line of `level` would reach the sinks: check it before building a costly line.
+    static bool Enabled(LogLevel level);
 };
 
 /// Writes to standard error (or a given stream), turning colour tags into ANSI colours when asked.
