@@ -13,7 +13,14 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+// The extension header (loopback mixing, direct channels) is OpenAL Soft's; the browser's OpenAL
+// over Web Audio has neither the header nor the extensions.
+#if __has_include(<AL/alext.h>)
 #include <AL/alext.h>
+#define STABLEHAND_OPENAL_EXTENSIONS 1
+#else
+#define STABLEHAND_OPENAL_EXTENSIONS 0
+#endif
 
 #if defined(__linux__)
 #include <dlfcn.h>
@@ -23,7 +30,8 @@ namespace engine {
 namespace {
 
 // Voices may be louder than their clip (a one-shot's volume scale); OpenAL caps a source's gain
-// at 1 unless told otherwise.
+// at 1 unless told otherwise. An implementation that refuses a maximum above 1 (the browser's)
+// keeps its own, which it does not enforce.
 constexpr float kMaxSourceGain = 16.0f;
 
 // Opening the default output on a machine without a sound card makes the sound library below
@@ -110,7 +118,9 @@ struct OpenAlAudioDevice::Impl {
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;
     bool loopback = false;
+#if STABLEHAND_OPENAL_EXTENSIONS
     LPALCRENDERSAMPLESSOFT renderSamples = nullptr;
+#endif
     int sampleRate = 0;
     int channels = 2;
     std::string name;
@@ -149,7 +159,9 @@ struct OpenAlAudioDevice::Impl {
         alcGetIntegerv(device, ALC_FREQUENCY, 1, &sampleRate);
         if (const ALCchar* n = alcGetString(device, ALC_DEVICE_SPECIFIER)) name = n;
         alDistanceModel(AL_NONE);
+#if STABLEHAND_OPENAL_EXTENSIONS
         directChannels = alIsExtensionPresent("AL_SOFT_direct_channels") == AL_TRUE;
+#endif
         alGetError();
         for (int i = 0; i < voiceCount; ++i) {
             ALuint s = 0;
@@ -160,6 +172,9 @@ struct OpenAlAudioDevice::Impl {
             alSource3f(s, AL_POSITION, 0, 0, 0);
             alSourcef(s, AL_ROLLOFF_FACTOR, 0);
             alSourcef(s, AL_MAX_GAIN, kMaxSourceGain);
+            // Read at once: a refused maximum must not be taken, at the next source, for the end of
+            // the device's sources.
+            alGetError();
             sources.push_back(s);
         }
         if (sources.empty()) {
@@ -246,6 +261,7 @@ struct OpenAlAudioDevice::Impl {
     }
 
     void Advance() {
+#if STABLEHAND_OPENAL_EXTENSIONS
         if (!warnedDisconnected && alcIsExtensionPresent(device, "ALC_EXT_disconnect")) {
             ALCint connected = 1;
             alcGetIntegerv(device, ALC_CONNECTED, 1, &connected);
@@ -254,6 +270,7 @@ struct OpenAlAudioDevice::Impl {
                 Log::Warning("audio: the output device '" + name + "' was disconnected; sounds end at once");
             }
         }
+#endif
         for (auto& v : voices) {
             if (v.source == 0) continue;
             ALint state = AL_STOPPED;
@@ -308,6 +325,13 @@ std::unique_ptr<OpenAlAudioDevice> OpenAlAudioDevice::OpenOutput(const std::stri
 
 std::unique_ptr<OpenAlAudioDevice> OpenAlAudioDevice::OpenLoopback(int sampleRate, int channels, int voices,
                                                                    std::string* error) {
+#if !STABLEHAND_OPENAL_EXTENSIONS
+    (void)sampleRate;
+    (void)channels;
+    (void)voices;
+    if (error) *error = "OpenAL has no loopback extension";
+    return nullptr;
+#else
     if (alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") != ALC_TRUE) {
         if (error) *error = "OpenAL has no loopback extension";
         return nullptr;
@@ -351,6 +375,7 @@ std::unique_ptr<OpenAlAudioDevice> OpenAlAudioDevice::OpenLoopback(int sampleRat
                                  0};
     if (!impl->Start(attributes, std::max(1, voices), error)) return nullptr;
     return std::unique_ptr<OpenAlAudioDevice>(new OpenAlAudioDevice(std::move(impl)));
+#endif
 }
 
 void OpenAlAudioDevice::StartVoice(const VoiceStart& start, const AudioClock&) {
@@ -370,9 +395,11 @@ void OpenAlAudioDevice::StartVoice(const VoiceStart& start, const AudioClock&) {
                 alSourcei(v.source, AL_BUFFER, static_cast<ALint>(buffer));
                 // Two-channel clips go to the left and right outputs as they are, not through
                 // OpenAL's virtual speaker placement (which mixes the sides into each other).
+#if STABLEHAND_OPENAL_EXTENSIONS
                 if (d.directChannels)
                     alSourcei(v.source, AL_DIRECT_CHANNELS_SOFT,
                               start.clip->Channels() == 2 ? AL_TRUE : AL_FALSE);
+#endif
             }
         }
     }
@@ -419,10 +446,16 @@ double OpenAlAudioDevice::VoicePosition(VoiceId voice) const {
 }
 
 bool OpenAlAudioDevice::RenderSamples(float* out, int frames) {
+#if STABLEHAND_OPENAL_EXTENSIONS
     if (!impl_->loopback || frames < 0) return false;
     impl_->MakeCurrent();
     impl_->renderSamples(impl_->device, out, frames);
     return true;
+#else
+    (void)out;
+    (void)frames;
+    return false;
+#endif
 }
 
 int OpenAlAudioDevice::SampleRate() const {
