@@ -90,6 +90,10 @@ void World::Step(double realDeltaSeconds) {
 void World::Quit() {
     if (quitRequested_) return;
     quitRequested_ = true;
+    RunQuitPath();
+}
+
+void World::RunQuitPath() {
     scene_->ForEachAwokenBehaviour([](Behaviour& b) { b.OnApplicationQuit(); });
     quitting_.Invoke();
 }

@@ -14,6 +14,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 
 #include "engine/core/file.h"
 #include "engine/core/log.h"
@@ -27,6 +28,11 @@ using Json = nlohmann::json;
 
 constexpr const char* kTempInfix = ".tmp-";
 constexpr const char* kCorruptInfix = ".corrupt-";
+
+KeyValueStore::Mirror& InstalledMirror() {
+    static KeyValueStore::Mirror mirror;
+    return mirror;
+}
 
 std::string ErrnoText(int err) { return std::strerror(err); }
 
@@ -210,6 +216,8 @@ std::string Describe(const Json& v) {
 
 }  // namespace
 
+void KeyValueStore::SetMirror(Mirror mirror) { InstalledMirror() = std::move(mirror); }
+
 std::string KeyValueStore::FilePath() const {
     if (directory_.empty()) return {};
     return directory_ + "/" + kFileName;
@@ -337,6 +345,13 @@ bool KeyValueStore::Write() {
             }
             if (!ok) unlink(temp.c_str());
             close(fd);
+        }
+    }
+    if (ok && InstalledMirror()) {
+        std::string mirrorError;
+        if (!InstalledMirror()(path, text, mirrorError)) {
+            ok = false;
+            error = "cannot keep its copy: " + mirrorError;
         }
     }
     if (ok) {

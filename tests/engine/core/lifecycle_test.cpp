@@ -305,4 +305,22 @@ TEST_F(LifecycleTest, QuitCallsOnApplicationQuitOnceAndRaisesEvent) {
     EXPECT_TRUE(tw.world().QuitRequested());
 }
 
+// A hidden page's host saves through the quit path each time, and the world keeps running.
+TEST_F(LifecycleTest, TheQuitPathRunsAgainWithoutQuitting) {
+    struct QuitProbe : Behaviour {
+        int* count = nullptr;
+        void OnApplicationQuit() override { ++*count; }
+    };
+    int calls = 0, events = 0;
+    tw.scene().CreateGameObject("Q")->AddComponent<QuitProbe>()->count = &calls;
+    tw.world().Quitting().Add([&] { ++events; });
+    tw.world().RunQuitPath();
+    tw.world().RunQuitPath();
+    EXPECT_FALSE(tw.world().QuitRequested());
+    tw.world().Quit();
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(events, 3);
+    EXPECT_TRUE(tw.world().QuitRequested());
+}
+
 }  // namespace

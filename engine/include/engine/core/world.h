@@ -80,6 +80,11 @@ public:
     /// The application-quit path: OnApplicationQuit on every awoken behaviour, the Quitting event,
     /// then QuitRequested() reads true. Runs once.
     void Quit();
+    /// The quit path's saving without quitting, for a host whose application may be closed while
+    /// it is hidden without another word (a browser page): OnApplicationQuit on every awoken
+    /// behaviour and the Quitting event, now; the world goes on if it is shown again. Any number of
+    /// times, before or after Quit.
+    void RunQuitPath();
     bool QuitRequested() const { return quitRequested_; }
     Event<>& Quitting() { return quitting_; }
 

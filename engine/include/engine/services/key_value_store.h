@@ -23,6 +23,13 @@
 // A write that fails (full disk, read-only folder) keeps the value in memory and logs one error;
 // further failures stay quiet until a write succeeds again.
 //
+// Mirror: where files reach the disk only some time after they are written (the web page, whose
+// files live in the browser's database and are stored asynchronously), a host installs a mirror
+// with SetMirror: a synchronous copy of prefs.json that each write also goes to before it returns.
+// A write counts as successful only once its mirror copy is made. The host puts the mirror's copy
+// back in place of prefs.json before the store opens, so a damaged copy is treated as a damaged
+// file.
+//
 // PrefsService is the world's store, opened on first use in the world's DataDirectory (reopened if
 // that path changes). Prefs is the static facade game code calls. Main thread only.
 #pragma once
@@ -69,6 +76,12 @@ public:
 
     /// Every key and value, sorted by key.
     const std::map<std::string, int, std::less<>>& Entries() const { return values_; }
+
+    /// Receives the path and new text of prefs.json after each write to the file; returns false
+    /// (and sets `error`) when the copy could not be made, which fails the write.
+    using Mirror = std::function<bool(const std::string& path, const std::string& text, std::string& error)>;
+    /// Installs the mirror of every store in the process (an empty function removes it).
+    static void SetMirror(Mirror mirror);
 
 private:
     void Load();
