@@ -9,7 +9,8 @@
 #include "assets/template_impl.h"
 #include "assets/type_name.h"
 
-#if __has_include(<cxxabi.h>)
+// The web build leaves the demangler out: it is large, and the names only make error lines nicer.
+#if __has_include(<cxxabi.h>) && !defined(__EMSCRIPTEN__)
 #include <cxxabi.h>
 #define STABLEHAND_HAS_CXXABI 1
 #endif

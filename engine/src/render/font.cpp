@@ -4,10 +4,10 @@
 #include "engine/render/font.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 #include <mutex>
 
+#include "engine/core/file.h"
 #include "engine/core/log.h"
 
 #define STBTT_STATIC
@@ -71,14 +71,14 @@ Font::Font() : impl_(std::make_unique<Impl>()) {}
 Font::~Font() = default;
 
 std::shared_ptr<Font> Font::Load(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = "cannot open font " + path;
+    std::string bytes, why;
+    if (ReadFile(path, bytes, why) != ReadFileResult::Read) {
+        if (error) *error = "cannot open font " + path + " (" + why + ")";
         return nullptr;
     }
     std::shared_ptr<Font> font(new Font());
     Impl& impl = *font->impl_;
-    impl.data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    impl.data.assign(bytes.begin(), bytes.end());
     const int offset = impl.data.empty() ? -1 : stbtt_GetFontOffsetForIndex(impl.data.data(), 0);
     if (offset < 0 || !stbtt_InitFont(&impl.info, impl.data.data(), offset)) {
         if (error) *error = "not a TrueType font: " + path;
