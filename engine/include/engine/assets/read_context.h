@@ -21,6 +21,7 @@
 #include "engine/assets/content_error.h"
 #include "engine/assets/data_asset.h"
 #include "engine/assets/json.h"
+#include "engine/core/unique_function.h"
 
 namespace engine {
 
@@ -45,11 +46,12 @@ public:
     std::vector<std::vector<Component*>> components;
 };
 
-/// Writes a compiled value into a field of type T.
+/// Writes a compiled value into a field of type T. Move-only: one is compiled per field type of
+/// every described class, and a copyable callable would cost each of them a copy routine.
 template <class T>
-using Setter = std::function<void(T&, const BuildContext&)>;
+using Setter = UniqueFunction<void(T&, const BuildContext&)>;
 /// Writes a compiled field into the object at the pointer (whose type the compiler knew).
-using ErasedSetter = std::function<void(void*, const BuildContext&)>;
+using ErasedSetter = UniqueFunction<void(void*, const BuildContext&)>;
 
 /// Where a reference inside a tree points: a node and, for a component, its index on the node.
 struct TreeTarget {
