@@ -88,7 +88,6 @@ int main() {
     using bench::Measure;
     using bench::Print;
     bench::BenchWorld bench;
-    if (!bench.Ok()) return 1;
     WriteContent(bench);
     if (!bench.Load("scenes/hoof")) return 2;
     engine::World& world = bench.world();

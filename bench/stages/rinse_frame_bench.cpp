@@ -145,7 +145,6 @@ int main() {
     using bench::Print;
     using Clock = std::chrono::steady_clock;
     bench::BenchWorld bench;
-    if (!bench.Ok()) return 1;
     WriteContent(bench);
     if (!bench.Load("scenes/horse")) return 2;
     engine::World& world = bench.world();

@@ -27,6 +27,7 @@
 #include "engine/services/data_directory.h"
 #include "game/game_types.h"
 #include "support/allocations.h"
+#include "support/temp_folder.h"
 #include "support/stage_scene.h"
 
 namespace bench {
@@ -44,7 +45,7 @@ class BenchWorld {
 public:
     BenchWorld() : sink_(std::make_shared<NullSink>()) {
         engine::Log::AddSink(sink_);
-        world_.Service<engine::DataDirectory>().SetPath((folder_.path / "data").string());
+        world_.Service<engine::DataDirectory>().SetPath(folder_ / "data");
     }
     ~BenchWorld() {
         world_.scene().Clear();
@@ -53,17 +54,15 @@ public:
     BenchWorld(const BenchWorld&) = delete;
     BenchWorld& operator=(const BenchWorld&) = delete;
 
-    /// False when the temporary folder could not be made (then nothing else works).
-    bool Ok() const { return !folder_.path.empty(); }
     /// Writes the content file `id` (with its extension).
     void Write(const std::string& id, const std::string& text) {
-        stage_test::WriteContentFile(folder_.path / "content", id, text);
+        stage_test::WriteContentFile(std::filesystem::path(folder_.path()) / "content", id, text);
     }
     /// Loads the scene `id` from the content written so far; prints the loader's error and
     /// returns false when it fails.
     bool Load(const std::string& id) {
         auto& db = world_.Service<engine::AssetDatabase>();
-        db.SetContentRoot((folder_.path / "content").string());
+        db.SetContentRoot(folder_ / "content");
         engine::RegisterEngineContentTypes(db);
         RegisterGameTypes(db);
         auto built = db.LoadScene(id);
@@ -77,20 +76,7 @@ public:
 
 private:
     // Made first and removed last, after the world is gone.
-    struct TempFolder {
-        TempFolder() {
-            std::string pattern = (std::filesystem::temp_directory_path() / "stablehand-bench-XXXXXX").string();
-            if (const char* made = mkdtemp(pattern.data())) path = made;
-            else std::fprintf(stderr, "cannot make a temporary folder\n");
-        }
-        ~TempFolder() {
-            std::error_code ignored;
-            if (!path.empty()) std::filesystem::remove_all(path, ignored);
-        }
-        std::filesystem::path path;
-    };
-
-    TempFolder folder_;
+    engine::testing::TempFolder folder_{"bench"};
     std::shared_ptr<NullSink> sink_;
     engine::World world_;
 };

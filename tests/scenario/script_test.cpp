@@ -25,6 +25,7 @@
 #include "host/script.h"
 #include "host/script_runner.h"
 #include "host/session_recorder.h"
+#include "support/temp_folder.h"
 #include "support/test_world.h"
 
 namespace {
@@ -179,7 +180,8 @@ TEST(ScriptParse, MalformedLinesNameTheLineAndTheReason) {
 
 TEST(ScriptParse, AnythingButAReadableFileIsAnError) {
     // A folder or a FIFO would otherwise read as a script of no commands (or wait for a writer).
-    const std::string dir = std::filesystem::temp_directory_path() / ("stablehand-script-" + std::to_string(getpid()));
+    const engine::testing::TempFolder folder("script");
+    const std::string& dir = folder.path();
     std::filesystem::create_directories(dir + "/folder.txt");
     ASSERT_EQ(mkfifo((dir + "/fifo.txt").c_str(), 0600), 0);
     const struct {
@@ -194,7 +196,6 @@ TEST(ScriptParse, AnythingButAReadableFileIsAnError) {
         EXPECT_EQ(r.error, c.error);
         EXPECT_TRUE(r.script.commands.empty());
     }
-    std::filesystem::remove_all(dir);
 }
 
 // --- runner -------------------------------------------------------------------------------------

@@ -1,12 +1,10 @@
 // tests/support/test_world.h — a world for tests: steps exact frames and records what happened.
 //
-// Each TestWorld has its own empty data folder (removed afterwards), so nothing a test does reaches
-// the user's real key-value store or analytics log, and records log lines, haptics and analytics
-// events for the test to read.
+// Each TestWorld has its own empty data folder (a TempFolder, removed afterwards; the test fails at
+// once when it cannot be made), so nothing a test does reaches the user's real key-value store or
+// analytics log, and records log lines, haptics and analytics events for the test to read.
 #pragma once
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +14,7 @@
 #include "engine/services/analytics.h"
 #include "engine/services/data_directory.h"
 #include "engine/services/haptics.h"
+#include "support/temp_folder.h"
 
 namespace engine::testing {
 
@@ -25,9 +24,7 @@ public:
 
     TestWorld() : log_(std::make_shared<MemoryLogSink>()) {
         Log::AddSink(log_);
-        std::string pattern = (std::filesystem::temp_directory_path() / "stablehand-test-XXXXXX").string();
-        if (const char* made = mkdtemp(pattern.data())) dataDir_ = made;
-        world_.Service<DataDirectory>().SetPath(dataDir_);
+        world_.Service<DataDirectory>().SetPath(folder_.path());
         haptics_ = &world_.Service<HapticsService>().SetDevice(std::make_unique<RecordingHapticDevice>());
         analytics_ = &world_.Service<AnalyticsService>().SetBackend(std::make_unique<RecordingAnalytics>());
     }
@@ -35,8 +32,6 @@ public:
         // Objects first: their OnDestroy (a level manager saving progress) still sees the folder.
         world_.scene().Clear();
         Log::RemoveSink(log_);
-        std::error_code ignored;
-        if (!dataDir_.empty()) std::filesystem::remove_all(dataDir_, ignored);
     }
     TestWorld(const TestWorld&) = delete;
     TestWorld& operator=(const TestWorld&) = delete;
@@ -47,7 +42,7 @@ public:
     RecordingHapticDevice& haptics() { return *haptics_; }
     RecordingAnalytics& analytics() { return *analytics_; }
     /// This world's own data folder (key-value store, analytics log).
-    const std::string& dataDir() const { return dataDir_; }
+    const std::string& dataDir() const { return folder_.path(); }
 
     /// Runs `frames` frames of `dt` seconds each.
     void Step(int frames = 1, double dt = kFrame) {
@@ -60,8 +55,8 @@ public:
     }
 
 private:
+    TempFolder folder_{"test"};  // made first and removed last: the world's objects may still save
     std::shared_ptr<MemoryLogSink> log_;
-    std::string dataDir_;
     World world_;
     RecordingHapticDevice* haptics_ = nullptr;
     RecordingAnalytics* analytics_ = nullptr;

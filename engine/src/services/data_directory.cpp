@@ -5,11 +5,23 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
 namespace engine {
+
+namespace {
+std::atomic<bool> defaultAllowed{true};
+}  // namespace
+
+std::string DataDirectory::Path() const {
+    if (!override_.empty()) return override_;
+    return defaultAllowed.load() ? Default() : std::string();
+}
+
+void DataDirectory::SetDefaultAllowed(bool allowed) { defaultAllowed.store(allowed); }
 
 std::string DataDirectory::Default() {
     // The XDG rules ignore a relative XDG_DATA_HOME.

@@ -17,6 +17,7 @@
 #include "engine/assets/template.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/game_object.h"
+#include "support/temp_folder.h"
 #include "support/test_world.h"
 
 namespace assets_test {
@@ -232,9 +233,6 @@ class Marker : public Component {};
 class AssetsTest : public ::testing::Test {
 protected:
     AssetsTest() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "stablehand-assets-XXXXXX").string();
-        root_ = mkdtemp(pattern.data()) ? pattern : std::string("/tmp/stablehand-assets-fallback");
-        std::filesystem::create_directories(root_);
         db().SetContentRoot(root_);
         ComponentRegistry& c = db().Components();
         c.Register<Probe>("Probe");
@@ -247,11 +245,6 @@ protected:
         db().RegisterDataAsset<OtherAsset>("OtherAsset");
         Trace().clear();
     }
-    ~AssetsTest() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
-    }
-
     AssetDatabase& db() { return tw_.world().Service<AssetDatabase>(); }
     Scene& scene() { return tw_.scene(); }
     const std::string& Root() const { return root_; }
@@ -273,7 +266,8 @@ protected:
     engine::testing::TestWorld tw_;
 
 private:
-    std::string root_;
+    engine::testing::TempFolder folder_{"assets"};
+    const std::string root_ = folder_.path();
 };
 
 }  // namespace assets_test

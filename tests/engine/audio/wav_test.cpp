@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "engine/audio/wav.h"
+#include "support/temp_folder.h"
 
 using namespace engine;
 
@@ -148,9 +149,8 @@ TEST(Wav, RefusesWhatItCannotReadAndSaysWhy) {
 }
 
 TEST(Wav, WritesAndLoadsFilesNamedAfterTheFile) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("stablehand_wav_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-    std::filesystem::create_directories(dir);
+    const engine::testing::TempFolder folder("wav");
+    const std::filesystem::path dir = folder.path();
     const AudioClip clip("anything", {0.0f, 0.25f, -0.5f}, 16000, 1);
     const std::string path = (dir / "splash.wav").string();
     std::string error;
@@ -165,7 +165,6 @@ TEST(Wav, WritesAndLoadsFilesNamedAfterTheFile) {
     EXPECT_NE(error.find("cannot open"), std::string::npos);
     EXPECT_EQ(LoadWav((dir / "nothing.wav").string(), &error), nullptr);
     EXPECT_NE(error.find("nothing.wav"), std::string::npos);
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "engine/assets/asset_database.h"
 #include "engine/content/engine_types.h"
+#include "support/temp_folder.h"
 #include "support/test_world.h"
 
 namespace content_test {
@@ -26,17 +27,9 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
 class ContentTest : public ::testing::Test {
 protected:
     ContentTest() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "stablehand-content-XXXXXX").string();
-        root_ = mkdtemp(pattern.data()) ? pattern : std::string("/tmp/stablehand-content-fallback");
-        std::filesystem::create_directories(root_);
         RegisterEngineContentTypes(db());
         db().SetContentRoot(root_);
     }
-    ~ContentTest() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
-    }
-
     AssetDatabase& db() { return tw_.world().Service<AssetDatabase>(); }
     const std::string& Root() const { return root_; }
     std::string PathOf(const std::string& relative) const { return root_ + "/" + relative; }
@@ -65,7 +58,8 @@ protected:
     engine::testing::TestWorld tw_;
 
 private:
-    std::string root_;
+    engine::testing::TempFolder folder_{"content"};
+    const std::string root_ = folder_.path();
 };
 
 }  // namespace content_test

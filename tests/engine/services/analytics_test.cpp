@@ -54,7 +54,7 @@ TEST(FileAnalytics, FormatsTimeAsUtcWithMilliseconds) {
 }
 
 TEST(FileAnalytics, WritesOneParseableLinePerEvent) {
-    TempDir root;
+    TempFolder root;
     const std::string dir = root / "missing/folder";  // created on the first event
     LogCapture log;
     FileAnalytics analytics(dir, SteppingClock(1700000000.0, 1.5));
@@ -75,7 +75,7 @@ TEST(FileAnalytics, WritesOneParseableLinePerEvent) {
 }
 
 TEST(FileAnalytics, SessionsCountOnAcrossRunsAndSurviveATornLine) {
-    TempDir dir;
+    TempFolder dir;
     const std::string file = dir / "analytics.jsonl";
     LogCapture log;
     {
@@ -115,7 +115,7 @@ TEST(FileAnalytics, SessionsCountOnAcrossRunsAndSurviveATornLine) {
 }
 
 TEST(FileAnalytics, EventsBeforeInitializeAreKeptWithOneWarning) {
-    TempDir dir;
+    TempFolder dir;
     LogCapture log;
     FileAnalytics analytics(dir.path(), SteppingClock(0, 1));
     analytics.ProgressionStart("1");
@@ -133,7 +133,7 @@ TEST(FileAnalytics, EventsBeforeInitializeAreKeptWithOneWarning) {
 }
 
 TEST(FileAnalytics, UnwritableFolderLogsOnceAndLosesTheEvents) {
-    TempDir root;
+    TempFolder root;
     WriteFile(root / "file", "x");
     LogCapture log;
     FileAnalytics analytics(root / "file/data");
@@ -149,7 +149,7 @@ TEST(FileAnalytics, SomethingElseInTheLogsPlaceLosesTheEventsWithoutWaiting) {
     // A FIFO would block both the start-up read and the append until a peer opened it.
     for (const char* kind : {"folder", "fifo"}) {
         SCOPED_TRACE(kind);
-        TempDir dir;
+        TempFolder dir;
         const std::string file = dir / "analytics.jsonl";
         if (std::string(kind) == "folder")
             std::filesystem::create_directory(file);
@@ -169,7 +169,7 @@ TEST(FileAnalytics, SomethingElseInTheLogsPlaceLosesTheEventsWithoutWaiting) {
 }
 
 TEST(FileAnalytics, TheLogIsRotatedAtItsLimitAndSessionsCountOn) {
-    TempDir dir;
+    TempFolder dir;
     const std::string file = dir / "analytics.jsonl", previous = dir / "analytics.jsonl.1";
     LogCapture log;
     const std::uint64_t limit = 600;  // about seven lines
@@ -204,7 +204,7 @@ TEST(FileAnalytics, TheLogIsRotatedAtItsLimitAndSessionsCountOn) {
 TEST(FileAnalytics, AHugeLogIsReadOnlyAtItsEndAndRotatedAtTheFirstEvent) {
     // Sessions only grow down a log, so its end is enough to go on from: the 999s in front of
     // the last tail's worth of 41s are never read.
-    TempDir dir;
+    TempFolder dir;
     const std::string file = dir / "analytics.jsonl";
     const auto line = [](int session) {
         return "{\"event\":\"initialize\",\"time\":\"1970-01-01T00:00:00.000Z\",\"session\":" +
@@ -226,7 +226,7 @@ TEST(FileAnalytics, AHugeLogIsReadOnlyAtItsEndAndRotatedAtTheFirstEvent) {
 }
 
 TEST(Analytics, FacadeWritesIntoTheWorldsDataDirectory) {
-    TempDir dir;
+    TempFolder dir;
     World world;  // the defaults, not the test fixture's recorders
     LogCapture log;
     world.Service<DataDirectory>().SetPath(dir.path());

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
 #include "engine/services/data_directory.h"
+#include "engine/services/key_value_store.h"
 #include "fixtures.h"
 #include "support/test_world.h"
 
@@ -60,15 +62,33 @@ TEST(DataDirectory, SettingOverridesTheDefaultUntilCleared) {
     ScopedEnv xdg("XDG_DATA_HOME", std::string("/x"));
     World world;  // the defaults, not the test fixture's recorders
     DataDirectory& dir = world.Service<DataDirectory>();
+    EXPECT_EQ(dir.Path(), "") << "test programs have the default turned off";
+    DataDirectory::SetDefaultAllowed(true);
     EXPECT_EQ(dir.Path(), "/x/stablehand");
     dir.SetPath("/tmp/run-1");
     EXPECT_EQ(dir.Path(), "/tmp/run-1");
     dir.SetPath("");
     EXPECT_EQ(dir.Path(), "/x/stablehand");
+    DataDirectory::SetDefaultAllowed(false);
+    EXPECT_EQ(dir.Path(), "");
+}
+
+// A world given no folder of its own in a test program (the default is off there) keeps its
+// values for the run and writes nothing, not even into the folder the default would name.
+TEST(DataDirectory, WithoutAFolderTheStoreStaysInMemory) {
+    TempFolder home("home");
+    ScopedEnv xdg("XDG_DATA_HOME", home.path());
+    ScopedEnv homeVar("HOME", home.path());
+    {
+        World world;
+        Prefs::SetInt("CurrentLevelCount", 4);
+        EXPECT_EQ(Prefs::GetInt("CurrentLevelCount"), 4);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(home.path()));
 }
 
 TEST(EnsureDirectory, CreatesMissingParentsAndRefusesFiles) {
-    TempDir root;
+    TempFolder root;
     WriteFile(root / "file", "x");
     const struct {
         std::string path;

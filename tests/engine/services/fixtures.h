@@ -1,5 +1,5 @@
-// tests/engine/services/fixtures.h — temporary folders, whole-file helpers and log capture for the
-// services tests.
+// tests/engine/services/fixtures.h — whole-file helpers and log capture for the services tests
+// (their folders are TempFolders, support/temp_folder.h).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,32 +14,9 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "support/temp_folder.h"
 
 namespace engine::testing {
-
-/// A fresh folder under the system's temporary folder, removed with everything in it.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "stablehand-services-XXXXXX").string();
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        if (mkdtemp(buffer.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-        path_ = buffer.data();
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::string& path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
 
 inline std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -38,7 +38,7 @@ std::string FillerKey(int i) {
 }
 
 TEST(KeyValueStoreCrash, KilledWriterLeavesTheOldOrTheNewContent) {
-    TempDir dir;
+    TempFolder dir;
     {
         KeyValueStore seed(dir.path());
         for (int i = 0; i < kFillerKeys; ++i) seed.SetInt(FillerKey(i), i * 7 - 1000);
@@ -116,7 +116,7 @@ pid_t StartWriterCutOffMidWrite(const std::string& dir, int readyFd) {
 // zombie nobody has reaped yet, the next write clears it. A file whose number belongs to a running
 // process that is not writing it (numbers are reused) is a leftover too.
 TEST(KeyValueStoreCrash, OnlyATemporaryHeldByALiveWriterSurvives) {
-    TempDir dir;
+    TempFolder dir;
     WriteFile(TemporaryOf(dir.path(), getppid()), "{\"Counter\": 0");
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);

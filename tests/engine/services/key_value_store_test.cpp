@@ -42,7 +42,7 @@ std::string Quoted(const char* key) {
 Entries StoreEntries(const KeyValueStore& store) { return {store.Entries().begin(), store.Entries().end()}; }
 
 TEST(KeyValueStore, AbsentKeysReadTheDefault) {
-    TempDir dir;
+    TempFolder dir;
     LogCapture log;
     KeyValueStore store(dir.path());
     store.SetInt("Present", 5);
@@ -60,7 +60,7 @@ TEST(KeyValueStore, AbsentKeysReadTheDefault) {
 }
 
 TEST(KeyValueStore, ReadsAloneWriteNothing) {
-    TempDir dir;
+    TempFolder dir;
     KeyValueStore store(dir.path());
     store.GetInt("a");
     store.HasKey("a");
@@ -96,7 +96,7 @@ TEST(KeyValueStore, ChangesAreOnDiskAtOnceAndSurviveReopening) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TempDir dir;
+        TempFolder dir;
         LogCapture log;
         {
             KeyValueStore store(dir.path());
@@ -113,7 +113,7 @@ TEST(KeyValueStore, ChangesAreOnDiskAtOnceAndSurviveReopening) {
 }
 
 TEST(KeyValueStore, MissingFoldersAreCreated) {
-    TempDir root;
+    TempFolder root;
     const std::string dir = root / "a/b/stablehand";
     LogCapture log;
     KeyValueStore store;
@@ -127,7 +127,7 @@ TEST(KeyValueStore, MissingFoldersAreCreated) {
 }
 
 TEST(KeyValueStore, FolderRemovedAfterOpeningIsMadeAgainOnWrite) {
-    TempDir root;
+    TempFolder root;
     const std::string dir = root / "data";
     KeyValueStore store(dir);
     std::filesystem::remove_all(dir);
@@ -136,7 +136,7 @@ TEST(KeyValueStore, FolderRemovedAfterOpeningIsMadeAgainOnWrite) {
 }
 
 TEST(KeyValueStore, UnusableFolderKeepsValuesInMemoryAndLogsOnce) {
-    TempDir root;
+    TempFolder root;
     WriteFile(root / "file", "x");
     LogCapture log;
     KeyValueStore store;
@@ -175,7 +175,7 @@ TEST(KeyValueStore, DamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TempDir dir;
+        TempFolder dir;
         const std::string file = dir / "prefs.json";
         const bool folder = c.content == "<folder>", fifo = c.content == "<fifo>";
         if (folder)
@@ -211,7 +211,7 @@ TEST(KeyValueStore, DamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
 }
 
 TEST(KeyValueStore, EachDamagedFileGetsItsOwnName) {
-    TempDir dir;
+    TempFolder dir;
     LogCapture log;
     for (int n = 1; n <= 3; ++n) {
         WriteFile(dir / "prefs.json", "{broken " + std::to_string(n));
@@ -254,7 +254,7 @@ TEST(KeyValueStore, ValuesThatAreNotIntegersAreDroppedWithOneWarning) {
     }
     text += "}";
 
-    TempDir dir;
+    TempFolder dir;
     WriteFile(dir / "prefs.json", text);
     LogCapture log;
     KeyValueStore store(dir.path());
@@ -289,7 +289,7 @@ TEST(KeyValueStore, ValuesThatAreNotIntegersAreDroppedWithOneWarning) {
 
 // A store with a damaged file set aside earlier keeps the next copy under the next free name.
 TEST(KeyValueStore, ACopyOfDroppedValuesTakesTheNextFreeName) {
-    TempDir dir;
+    TempFolder dir;
     WriteFile(dir / "prefs.json.corrupt-1", "{broken");
     WriteFile(dir / "prefs.json", R"({"CurrentLevelCount": 4.0000001, "LastLevelIndex": 2})");
     LogCapture log;
@@ -304,7 +304,7 @@ TEST(KeyValueStore, ADeeplyNestedValueIsDroppedWithoutBeingWalked) {
     // integers beside it are kept.
     const int depth = 100000;
     const std::string deep = std::string(depth, '[') + "7" + std::string(depth, ']');
-    TempDir dir;
+    TempFolder dir;
     WriteFile(dir / "prefs.json", "{\"CurrentLevelCount\": 4, \"deep\": " + deep + ", \"odd\": {\"x\": " + deep + "}}");
     LogCapture log;
     KeyValueStore store(dir.path());
@@ -317,7 +317,7 @@ TEST(KeyValueStore, ADeeplyNestedValueIsDroppedWithoutBeingWalked) {
 }
 
 TEST(Prefs, FacadeUsesTheWorldsDataDirectory) {
-    TempDir a, b;
+    TempFolder a, b;
     {
         TestWorld tw;
         tw.world().Service<DataDirectory>().SetPath(a.path());

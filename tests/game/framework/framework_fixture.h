@@ -12,6 +12,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "game/game_types.h"
+#include "support/temp_folder.h"
 #include "support/test_world.h"
 
 namespace framework_test {
@@ -19,9 +20,6 @@ namespace framework_test {
 class GameWorldTest : public ::testing::Test {
 protected:
     GameWorldTest() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "stablehand-game-XXXXXX").string();
-        root_ = mkdtemp(pattern.data()) ? pattern : std::string("/tmp/stablehand-game-fallback");
-        std::filesystem::create_directories(root_);
         db().SetContentRoot(root_);
         RegisterGameTypes(db());
     }
@@ -29,8 +27,6 @@ protected:
         // Objects first: destroying a level manager writes the key-value store, which must happen
         // while the world's data folder still exists.
         scene().Clear();
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
     }
 
     engine::AssetDatabase& db() { return tw_.world().Service<engine::AssetDatabase>(); }
@@ -54,7 +50,8 @@ protected:
     engine::testing::TestWorld tw_;
 
 private:
-    std::string root_;
+    engine::testing::TempFolder folder_{"game"};
+    const std::string root_ = folder_.path();
 };
 
 }  // namespace framework_test
