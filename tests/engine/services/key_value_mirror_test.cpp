@@ -41,7 +41,7 @@ public:
 };
 
 TEST(KeyValueMirror, EveryWriteReachesTheMirrorWithTheFilesText) {
-    TempDir dir;
+    TempFolder dir;
     MirrorCopies copies;
     ScopedMirror mirror(copies);
     KeyValueStore store(dir.path());
@@ -56,7 +56,7 @@ TEST(KeyValueMirror, EveryWriteReachesTheMirrorWithTheFilesText) {
 }
 
 TEST(KeyValueMirror, ARefusedCopyFailsTheWriteOnceAndTheNextSuccessCatchesUp) {
-    TempDir dir;
+    TempFolder dir;
     LogCapture log;
     MirrorCopies copies;
     ScopedMirror mirror(copies);
