@@ -13,10 +13,10 @@
 #include "engine/core/world.h"
 #include "engine/platform/input.h"
 #include "engine/ui/rect_transform.h"
+#include "game/dirt/horseshoe.h"
 #include "game/framework/level_manager.h"
 #include "game/framework/ui_manager.h"
 #include "game/stages/cleaner.h"
-#include "game/dirt/horseshoe.h"
 #include "game/stages/hoof_cleaner.h"
 #include "game/stages/horse_cleaner.h"
 #include "game/stages/horseshoe_cleaner.h"
@@ -98,8 +98,9 @@ bool Autoplayer::Fail(const std::string& why) {
 
 void Autoplayer::TrackLevel() {
     const LevelManager* levels = LevelManager::Default();
-    engine::GameObject* now =
-        levels && levels->transform().ChildCount() > 0 ? &levels->transform().GetChild(0)->gameObject() : nullptr;
+    engine::GameObject* now = levels && levels->transform().ChildCount() > 0
+                                  ? &levels->transform().GetChild(0)->gameObject()
+                                  : nullptr;
     if (levelTracked_ && now == level_.Get()) return;
     levelTracked_ = true;
     level_.Reset(now);
@@ -116,18 +117,23 @@ bool Autoplayer::CheckTimeout() {
     const engine::TimeState& t = world_.time();
     const double limit = settings_.levelTimeout;
     if (t.elapsed - levelStart_ < limit && t.unscaledElapsed - levelStartReal_ < 4.0 * limit) return true;
-    std::string why = "no win screen within " + std::to_string(static_cast<int>(limit)) + " s of game time (state " +
-                      UIManager::StateName(CurrentState()) + (LevelPlayed() ? ", played" : ", not played");
+    std::string why = "no win screen within " + std::to_string(static_cast<int>(limit)) +
+                      " s of game time (state " + UIManager::StateName(CurrentState()) +
+                      (LevelPlayed() ? ", played" : ", not played");
     const Cleaner* stage = Singleton<Cleaner>::Default();
     if (IDraggable* tool = stage ? stage->CurrentTool() : nullptr; tool && tool->Transform()) {
         why += ", current tool " + tool->Transform()->gameObject().Name() +
-               (tool->CanDragged() ? " draggable" : " not draggable") + (tool->Dragged() ? " and dragged" : "");
+               (tool->CanDragged() ? " draggable" : " not draggable") +
+               (tool->Dragged() ? " and dragged" : "");
     }
-    if (const auto* shoeStage = dynamic_cast<const HorseshoeCleaner*>(stage); shoeStage && shoeStage->GetHorseshoe()) {
+    if (const auto* shoeStage = dynamic_cast<const HorseshoeCleaner*>(stage);
+        shoeStage && shoeStage->GetHorseshoe()) {
         if (const engine::GameObject* ghost = world_.scene().Find("HorseshoeGhost")) {
-            const engine::Vector3 d = shoeStage->GetHorseshoe()->transform().Position() - ghost->transform().Position();
+            const engine::Vector3 d =
+                shoeStage->GetHorseshoe()->transform().Position() - ghost->transform().Position();
             char line[64];
-            std::snprintf(line, sizeof line, ", the shoe %.2f from its outline", static_cast<double>(glm::length(d)));
+            std::snprintf(line, sizeof line, ", the shoe %.2f from its outline",
+                          static_cast<double>(glm::length(d)));
             why += line;
         }
     }
@@ -239,8 +245,8 @@ bool Autoplayer::PlayStretch(Kind kind) {
                 sweepTime_ = 0.0;
             }
             std::string why;
-            const SweepOutcome outcome =
-                RunSweep(driver_, kind == Kind::Hoof ? "Hoof" : "Horse", kSweepStretch, why, &sweepTime_, steady);
+            const SweepOutcome outcome = RunSweep(driver_, kind == Kind::Hoof ? "Hoof" : "Horse",
+                                                  kSweepStretch, why, &sweepTime_, steady);
             if (outcome == SweepOutcome::Stopped) return false;
             if (outcome == SweepOutcome::Failed) {
                 // Typically a tool still on its way in or the view still moving: look again shortly.
@@ -270,7 +276,8 @@ bool Autoplayer::PlayShoe() {
         if (!shoeReadySince_) shoeReadySince_ = world_.time().elapsed;
         if (world_.time().elapsed - *shoeReadySince_ < kShoeSettleSeconds) return Step();
         std::string why;
-        const DragObjectOutcome outcome = RunDragObject(driver_, "Horseshoe", "HorseshoeGhost", kShoeDragSeconds, why);
+        const DragObjectOutcome outcome =
+            RunDragObject(driver_, "Horseshoe", "HorseshoeGhost", kShoeDragSeconds, why);
         if (outcome == DragObjectOutcome::Stopped) return false;
         if (outcome == DragObjectOutcome::Failed) {
             why_ = why;
@@ -322,14 +329,15 @@ int RunAutoplay(engine::World& world, const Options& options, const Autoplayer::
     Autoplayer player(world, step, settings);
     switch (player.Run()) {
         case Autoplayer::Outcome::Done:
-            std::printf("autoplay: %d %s done\n", player.LevelsDone(), player.LevelsDone() == 1 ? "level" : "levels");
+            std::printf("autoplay: %d %s done\n", player.LevelsDone(),
+                        player.LevelsDone() == 1 ? "level" : "levels");
             return 0;
         case Autoplayer::Outcome::Failed:
             std::fprintf(stderr, "%s\n", player.Failure().c_str());
             return 1;
         case Autoplayer::Outcome::Stopped:
-            std::printf("autoplay: stopped by %s after %d %s done\n", whyStopped().c_str(), player.LevelsDone(),
-                        player.LevelsDone() == 1 ? "level" : "levels");
+            std::printf("autoplay: stopped by %s after %d %s done\n", whyStopped().c_str(),
+                        player.LevelsDone(), player.LevelsDone() == 1 ? "level" : "levels");
             return 0;
     }
     return 0;

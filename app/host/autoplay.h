@@ -3,9 +3,9 @@
 // The player works through the same pointer path as a person and as the automation scripts: it
 // feeds the world's InputService (screen pixels from the bottom-left) and runs frames through the
 // host's step function, both by one PointerDriver (host/pointer_driver.h), so that its gestures
-// and pauses are game time whatever the frame rate. It reads the game state between frames and acts on what it finds, so it
-// copes with whatever happened meanwhile (a level replaced under it, a state changed by someone
-// else):
+// and pauses are game time whatever the frame rate. It reads the game state between frames and acts on what
+// it finds, so it copes with whatever happened meanwhile (a level replaced under it, a state changed by
+// someone else):
 //   Start  after the start screen has been open a moment, tap `PanelStart/StartButton`;
 //   Play   play the level's kind until its victory (below), now and then pressing the play
 //          screen's `PanelPlay/NextButton` when it appears (always, once the level has taken

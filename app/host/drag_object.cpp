@@ -28,7 +28,8 @@ std::optional<engine::Vector2> ScreenPoint(const engine::GameObject& object, con
 }
 
 engine::Vector2 ClampToScreen(const engine::Vector2& p, float width, float height) {
-    return {std::clamp(p.x, 0.0f, std::max(0.0f, width - 1.0f)), std::clamp(p.y, 0.0f, std::max(0.0f, height - 1.0f))};
+    return {std::clamp(p.x, 0.0f, std::max(0.0f, width - 1.0f)),
+            std::clamp(p.y, 0.0f, std::max(0.0f, height - 1.0f))};
 }
 
 // The first component of `object` that the drag detectors can drive, or nullptr.
@@ -40,8 +41,8 @@ IDraggable* DraggableOf(const engine::GameObject& object) {
 
 }  // namespace
 
-DragObjectOutcome RunDragObject(PointerDriver& driver, const std::string& a, const std::string& b, double seconds,
-                                std::string& why) {
+DragObjectOutcome RunDragObject(PointerDriver& driver, const std::string& a, const std::string& b,
+                                double seconds, std::string& why) {
     engine::World& world = driver.World();
     engine::GameObject* carried = world.scene().Find(a);
     if (!carried) {
@@ -68,7 +69,8 @@ DragObjectOutcome RunDragObject(PointerDriver& driver, const std::string& a, con
         return DragObjectOutcome::Failed;
     }
 
-    const auto width = static_cast<float>(world.ScreenWidth()), height = static_cast<float>(world.ScreenHeight());
+    const auto width = static_cast<float>(world.ScreenWidth()),
+               height = static_cast<float>(world.ScreenHeight());
     const engine::Ref<engine::GameObject> carriedRef(carried), ontoRef(onto);
     const DraggableRef draggable(DraggableOf(*carried));
     const bool isDraggable = draggable.Get() != nullptr;

@@ -38,7 +38,7 @@ enum class DragObjectOutcome {
 
 /// Runs `drag-object a b seconds` through `driver` (its pointer is left where the drag released).
 /// On Failed, `why` is set and no event was fed.
-DragObjectOutcome RunDragObject(PointerDriver& driver, const std::string& a, const std::string& b, double seconds,
-                                std::string& why);
+DragObjectOutcome RunDragObject(PointerDriver& driver, const std::string& a, const std::string& b,
+                                double seconds, std::string& why);
 
 }  // namespace app

@@ -32,7 +32,9 @@ namespace {
 
 volatile std::sig_atomic_t g_stopRequested = 0;
 
-void OnStopSignal(int) { g_stopRequested = 1; }
+void OnStopSignal(int) {
+    g_stopRequested = 1;
+}
 
 }  // namespace
 
@@ -92,7 +94,9 @@ void CatchStopSignals() {
     std::signal(SIGTERM, OnStopSignal);
 }
 
-bool StopRequested() { return g_stopRequested != 0; }
+bool StopRequested() {
+    return g_stopRequested != 0;
+}
 
 struct AudioOut::Impl {
 #if STABLEHAND_HAS_AUDIO_OUT
@@ -145,8 +149,9 @@ void ReportError(const Options& options, const std::string& line) {
         engine::Log::Error(line);
 }
 
-int RunFrames(engine::World& world, const Options& options, const ScriptRun& run, const std::function<bool()>& step,
-              const std::function<std::string()>& why, const std::function<void(double)>& frameTime) {
+int RunFrames(engine::World& world, const Options& options, const ScriptRun& run,
+              const std::function<bool()>& step, const std::function<std::string()>& why,
+              const std::function<void(double)>& frameTime) {
     if (options.autoplay) return RunAutoplay(world, options, step, why);
     if (options.script.empty()) {
         while (step()) {
@@ -162,8 +167,8 @@ int RunFrames(engine::World& world, const Options& options, const ScriptRun& run
             std::fprintf(stderr, "%s\n", runner.Failure().c_str());
             return 1;
         case ScriptRunner::Outcome::Stopped:
-            std::fprintf(stderr, "stablehand: %s: stopped at line %d by %s\n", run.script.file.c_str(), runner.Line(),
-                         why().c_str());
+            std::fprintf(stderr, "stablehand: %s: stopped at line %d by %s\n", run.script.file.c_str(),
+                         runner.Line(), why().c_str());
             return 0;
     }
     return 0;
@@ -239,10 +244,13 @@ int RunHeadless(const Options& options) {
     };
 
     auto why = [&]() -> std::string {
-        return StopRequested() ? "a stop signal" : world.QuitRequested() ? "the game quitting" : "the frame limit (--frames)";
+        return StopRequested()         ? "a stop signal"
+               : world.QuitRequested() ? "the game quitting"
+                                       : "the frame limit (--frames)";
     };
 
-    const int status = RunFrames(world, options, run, step, why, [&clock](double seconds) { clock.SetNext(seconds); });
+    const int status =
+        RunFrames(world, options, run, step, why, [&clock](double seconds) { clock.SetNext(seconds); });
     const bool pictures = FinishCapture(world, options, recorder);
     const bool sound = audioOut.Finish(options);  // written even when the pictures failed
     const bool captured = pictures && sound && !frameDirFailed;

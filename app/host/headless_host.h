@@ -41,8 +41,8 @@ engine::AssetDatabase& PrepareAssets(engine::World& world, const Options& option
 struct ScriptRun {
     Script script;
     std::shared_ptr<engine::MemoryLogSink> log;  // only with a script
-    unsigned long long seed = 1;  // the game's random seed (--seed, or one drawn for --record)
-    SessionRecorder recorder;     // open with --record
+    unsigned long long seed = 1;                 // the game's random seed (--seed, or one drawn for --record)
+    SessionRecorder recorder;                    // open with --record
     ScriptRun() = default;
     ScriptRun(const ScriptRun&) = delete;
     ScriptRun& operator=(const ScriptRun&) = delete;
@@ -90,7 +90,8 @@ void ReportError(const Options& options, const std::string& line);
 /// (1 when a script expectation failed or the player failed, said on stderr); a player or
 /// script cut short says by what (`why`).
 /// `frameTime`, when given, sets the time of the next frame (a script's `frame S`).
-int RunFrames(engine::World& world, const Options& options, const ScriptRun& run, const std::function<bool()>& step,
-              const std::function<std::string()>& why, const std::function<void(double)>& frameTime = {});
+int RunFrames(engine::World& world, const Options& options, const ScriptRun& run,
+              const std::function<bool()>& step, const std::function<std::string()>& why,
+              const std::function<void(double)>& frameTime = {});
 
 }  // namespace app

@@ -148,9 +148,11 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     }
     if (o.autoplay && !o.script.empty()) r.error = "--autoplay and --script cannot be used together";
     if (o.fps > 0 && o.jitter) r.error = "--fps and --jitter cannot be used together";
-    if (!o.frameDir.empty() && !o.headless) r.error = "--frame-dir writes the headless frames: use it with --headless";
+    if (!o.frameDir.empty() && !o.headless)
+        r.error = "--frame-dir writes the headless frames: use it with --headless";
     if ((o.fps > 0 || o.jitter) && !o.headless)
-        r.error = std::string(o.jitter ? "--jitter" : "--fps") + " sets the headless clock: use it with --headless";
+        r.error =
+            std::string(o.jitter ? "--jitter" : "--fps") + " sets the headless clock: use it with --headless";
     return r;
 }
 
@@ -213,6 +215,8 @@ std::string UsageText() {
            "objects are named by name (first active match) or by a '/'-separated path\n";
 }
 
-std::string VersionText() { return std::string("stablehand ") + STABLEHAND_VERSION; }
+std::string VersionText() {
+    return std::string("stablehand ") + STABLEHAND_VERSION;
+}
 
 }  // namespace app

@@ -14,15 +14,15 @@ struct Options {
     bool help = false;
     bool version = false;
     bool quiet = false;
-    int frames = -1;  // -1: run until quit
+    int frames = -1;      // -1: run until quit
     int fps = 0;          // headless frames per second; 0: 60
     bool jitter = false;  // headless frame times of a busy phone (host/frame_clock.h)
     std::optional<unsigned long long> seed;
     std::string contentDir;  // empty: the built-in content
     std::string dataDir;     // empty: $XDG_DATA_HOME/stablehand
     std::string scene = "scenes/main";
-    std::string script;  // empty: no automation script
-    std::string record;  // non-empty: write the session here as a replayable script
+    std::string script;       // empty: no automation script
+    std::string record;       // non-empty: write the session here as a replayable script
     bool autoplay = false;    // the built-in player plays
     int autoplayLevels = -1;  // levels it plays; -1: until the run ends
     std::string logFile;

@@ -10,7 +10,9 @@
 namespace app {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
 
 struct Token {
     std::string text;   // without the quotes of a quoted word
@@ -104,11 +106,13 @@ public:
     bool Parse() {
         const std::string& name = w_.tokens[0].text;
         const std::size_t args = w_.tokens.size() - 1;
-        if (name == "wait") return Count(args, 1, 1, "S") && Seconds(1, true, cmd_.seconds) && Set(CommandKind::Wait);
+        if (name == "wait")
+            return Count(args, 1, 1, "S") && Seconds(1, true, cmd_.seconds) && Set(CommandKind::Wait);
         if (name == "frames") {
             long long n = 0;
             if (!Count(args, 1, 1, "N")) return false;
-            if (!ParseInteger(Arg(1), 0, kMaxFrames, n)) return Fail("N must be a whole number of frames, got '" + Arg(1) + "'");
+            if (!ParseInteger(Arg(1), 0, kMaxFrames, n))
+                return Fail("N must be a whole number of frames, got '" + Arg(1) + "'");
             cmd_.count = static_cast<int>(n);
             return Set(CommandKind::Frames);
         }
@@ -126,7 +130,8 @@ public:
         if (name == "taps") {
             long long n = 0;
             if (!Count(args, 2, 2, "N S")) return false;
-            if (!ParseInteger(Arg(1), 1, 1000000, n)) return Fail("N must be a whole number of taps from 1, got '" + Arg(1) + "'");
+            if (!ParseInteger(Arg(1), 1, 1000000, n))
+                return Fail("N must be a whole number of taps from 1, got '" + Arg(1) + "'");
             cmd_.count = static_cast<int>(n);
             return Seconds(2, true, cmd_.seconds) && Set(CommandKind::Taps);
         }
@@ -145,7 +150,8 @@ public:
             }
             return Set(CommandKind::UntilState);
         }
-        if (name == "expect-state") return Count(args, 1, 1, "NAME") && State(1) && Set(CommandKind::ExpectState);
+        if (name == "expect-state")
+            return Count(args, 1, 1, "NAME") && State(1) && Set(CommandKind::ExpectState);
         if (name == "expect-log" || name == "expect-no-log") {
             cmd_.text = RestOfLine(w_, 1);
             if (cmd_.text.empty()) return Fail(name + " expects a TEXT");
@@ -154,7 +160,8 @@ public:
         if (name == "expect-pref") {
             long long n = 0;
             if (!Count(args, 2, 2, "KEY N")) return false;
-            if (!ParseInteger(Arg(2), INT_MIN, INT_MAX, n)) return Fail("N must be a whole number, got '" + Arg(2) + "'");
+            if (!ParseInteger(Arg(2), INT_MIN, INT_MAX, n))
+                return Fail("N must be a whole number, got '" + Arg(2) + "'");
             cmd_.name = Arg(1);
             cmd_.count = static_cast<int>(n);
             return Set(CommandKind::ExpectPref);
@@ -162,7 +169,7 @@ public:
         if (name == "expect-active" || name == "expect-inactive" || name == "tap-ui") {
             cmd_.name = RestOfLine(w_, 1);
             if (cmd_.name.empty()) return Fail(name + " expects the NAME of an object");
-            return Set(name == "tap-ui"            ? CommandKind::TapUi
+            return Set(name == "tap-ui"          ? CommandKind::TapUi
                        : name == "expect-active" ? CommandKind::ExpectActive
                                                  : CommandKind::ExpectInactive);
         }
@@ -205,7 +212,8 @@ public:
             long long lo = 0, hi = -1;
             if (!Count(args, 2, 3, "NAME MIN [MAX]")) return false;
             cmd_.name = Arg(1);
-            if (!ParseInteger(Arg(2), 0, INT_MAX, lo)) return Fail("MIN must be a whole number from 0, got '" + Arg(2) + "'");
+            if (!ParseInteger(Arg(2), 0, INT_MAX, lo))
+                return Fail("MIN must be a whole number from 0, got '" + Arg(2) + "'");
             if (args == 3 && (!ParseInteger(Arg(3), lo, INT_MAX, hi)))
                 return Fail("MAX must be a whole number from MIN, got '" + Arg(3) + "'");
             cmd_.count = static_cast<int>(lo);
@@ -217,9 +225,12 @@ public:
             cmd_.name = Arg(1);
             return Set(CommandKind::ExpectSound);
         }
-        if (name == "frame") return Count(args, 1, 1, "S") && Seconds(1, true, cmd_.seconds) && Set(CommandKind::Frame);
-        if (name == "pointer-down") return Count(args, 2, 2, "X Y") && Point() && Set(CommandKind::PointerDown);
-        if (name == "pointer-move") return Count(args, 2, 2, "X Y") && Point() && Set(CommandKind::PointerMove);
+        if (name == "frame")
+            return Count(args, 1, 1, "S") && Seconds(1, true, cmd_.seconds) && Set(CommandKind::Frame);
+        if (name == "pointer-down")
+            return Count(args, 2, 2, "X Y") && Point() && Set(CommandKind::PointerDown);
+        if (name == "pointer-move")
+            return Count(args, 2, 2, "X Y") && Point() && Set(CommandKind::PointerMove);
         if (name == "pointer-up") return Count(args, 2, 2, "X Y") && Point() && Set(CommandKind::PointerUp);
         if (name == "key-down") {
             if (!Count(args, 1, 1, "space")) return false;

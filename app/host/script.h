@@ -21,36 +21,36 @@
 namespace app {
 
 enum class CommandKind {
-    Wait,          // wait S
-    Frames,        // frames N
-    Tap,           // tap X Y
-    TapUi,         // tap-ui NAME
-    Press,         // press X Y
-    Move,          // move X Y [S]
-    Release,       // release
-    Taps,          // taps N S
-    Key,           // key space
-    UntilState,    // until-state NAME [S]
-    ExpectState,   // expect-state NAME
-    ExpectLog,     // expect-log TEXT
-    ExpectNoLog,   // expect-no-log TEXT
-    ExpectPref,    // expect-pref KEY N
-    ExpectActive,  // expect-active NAME
+    Wait,            // wait S
+    Frames,          // frames N
+    Tap,             // tap X Y
+    TapUi,           // tap-ui NAME
+    Press,           // press X Y
+    Move,            // move X Y [S]
+    Release,         // release
+    Taps,            // taps N S
+    Key,             // key space
+    UntilState,      // until-state NAME [S]
+    ExpectState,     // expect-state NAME
+    ExpectLog,       // expect-log TEXT
+    ExpectNoLog,     // expect-no-log TEXT
+    ExpectPref,      // expect-pref KEY N
+    ExpectActive,    // expect-active NAME
     ExpectInactive,  // expect-inactive NAME: no active object has that name
-    ExpectText,    // expect-text NAME TEXT
-    Sweep,         // sweep A S (host/sweep.h)
-    DragObject,    // drag-object A B [S] (host/drag_object.h)
-    Screenshot,    // screenshot FILE
-    ExpectAngle,   // expect-angle NAME X Y Z: local rotation within a degree of those euler angles
-    ExpectCount,   // expect-count NAME MIN [MAX]: active objects of that name
-    ExpectSound,   // expect-sound NAME: a clip named NAME has started sounding in this run
-    Frame,         // frame S: one frame of S seconds (a recording's frame)
-    PointerDown,   // pointer-down X Y: the raw event, no frame run (a recording's event)
-    PointerMove,   // pointer-move X Y
-    PointerUp,     // pointer-up X Y
-    KeyDown,       // key-down space
-    ScreenSize,    // screen-size W H: the screen size from now on (a resize)
-    Quit,          // quit
+    ExpectText,      // expect-text NAME TEXT
+    Sweep,           // sweep A S (host/sweep.h)
+    DragObject,      // drag-object A B [S] (host/drag_object.h)
+    Screenshot,      // screenshot FILE
+    ExpectAngle,     // expect-angle NAME X Y Z: local rotation within a degree of those euler angles
+    ExpectCount,     // expect-count NAME MIN [MAX]: active objects of that name
+    ExpectSound,     // expect-sound NAME: a clip named NAME has started sounding in this run
+    Frame,           // frame S: one frame of S seconds (a recording's frame)
+    PointerDown,     // pointer-down X Y: the raw event, no frame run (a recording's event)
+    PointerMove,     // pointer-move X Y
+    PointerUp,       // pointer-up X Y
+    KeyDown,         // key-down space
+    ScreenSize,      // screen-size W H: the screen size from now on (a resize)
+    Quit,            // quit
 };
 
 /// One parsed line. Only the members its kind uses are set.
@@ -63,10 +63,10 @@ struct ScriptCommand {
     bool hasSeconds = false;  // move, until-state, drag-object: S was given
     int count = 0;            // frames, taps, expect-pref; expect-count: MIN; screen-size: W
     int maxCount = -1;        // expect-count: MAX (-1: none); screen-size: H
-    std::string name;         // tap-ui, expect-(in)active, expect-text, sweep, drag-object: object; expect-pref: key;
-                              // expect-sound: clip
-    std::string target;       // drag-object: the object to carry the first one onto
-    std::string text;         // expect-log, expect-no-log, expect-text; screenshot: the file
+    std::string name;    // tap-ui, expect-(in)active, expect-text, sweep, drag-object: object; expect-pref:
+                         // key; expect-sound: clip
+    std::string target;  // drag-object: the object to carry the first one onto
+    std::string text;    // expect-log, expect-no-log, expect-text; screenshot: the file
     UIManager::State state = UIManager::State::None;  // until-state, expect-state
 };
 

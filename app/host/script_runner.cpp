@@ -26,9 +26,13 @@ namespace {
 // Game-time comparisons allow for the clock's float steps adding up.
 constexpr double kTimeEpsilon = 1e-6;
 
-engine::Vector2 Pixel(double x, double y) { return {static_cast<float>(x), static_cast<float>(y)}; }
+engine::Vector2 Pixel(double x, double y) {
+    return {static_cast<float>(x), static_cast<float>(y)};
+}
 
-std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+std::string Quoted(const std::string& s) {
+    return "\"" + s + "\"";
+}
 
 std::string FormatSeconds(double s) {
     std::ostringstream out;
@@ -50,7 +54,8 @@ float AngleBetween(const engine::Quaternion& a, const engine::Quaternion& b) {
 int CountActive(engine::GameObject& object, const std::string& name) {
     if (!object.ActiveInHierarchy()) return 0;
     int n = object.Name() == name ? 1 : 0;
-    for (engine::Transform* child : object.transform().Children()) n += CountActive(child->gameObject(), name);
+    for (engine::Transform* child : object.transform().Children())
+        n += CountActive(child->gameObject(), name);
     return n;
 }
 
@@ -91,7 +96,8 @@ bool ScriptRunner::Execute(const ScriptCommand& cmd) {
             engine::GameObject* go = scene.Find(cmd.name);
             if (!go) return Fail(cmd, "no active object named " + Quoted(cmd.name));
             std::optional<engine::Vector2> centre = engine::UiScreenCenter(*go);
-            if (!centre) return Fail(cmd, Quoted(cmd.name) + " is not an interface element (no canvas above it)");
+            if (!centre)
+                return Fail(cmd, Quoted(cmd.name) + " is not an interface element (no canvas above it)");
             return driver_.Tap(*centre);
         }
         case CommandKind::Press:
@@ -122,12 +128,15 @@ bool ScriptRunner::Execute(const ScriptCommand& cmd) {
             for (;;) {
                 UIManager* ui = UIManager::Default();
                 if (ui && ui->CurState() == cmd.state) return true;
-                const bool timedOut = t.timeScale > 0.0f ? t.elapsed - scaledStart >= cmd.seconds - kTimeEpsilon
-                                                         : t.unscaledElapsed - realStart >= cmd.seconds - kTimeEpsilon;
+                const bool timedOut = t.timeScale > 0.0f
+                                          ? t.elapsed - scaledStart >= cmd.seconds - kTimeEpsilon
+                                          : t.unscaledElapsed - realStart >= cmd.seconds - kTimeEpsilon;
                 if (timedOut) {
-                    std::string now = ui ? UIManager::StateName(ui->CurState()) : "unknown (no game state manager)";
-                    return Fail(cmd, std::string("the state is still ") + now + " after " + FormatSeconds(cmd.seconds) +
-                                         " s, expected " + UIManager::StateName(cmd.state));
+                    std::string now =
+                        ui ? UIManager::StateName(ui->CurState()) : "unknown (no game state manager)";
+                    return Fail(cmd, std::string("the state is still ") + now + " after " +
+                                         FormatSeconds(cmd.seconds) + " s, expected " +
+                                         UIManager::StateName(cmd.state));
                 }
                 if (!driver_.Step()) return false;
             }
@@ -136,8 +145,8 @@ bool ScriptRunner::Execute(const ScriptCommand& cmd) {
             UIManager* ui = UIManager::Default();
             if (!ui) return Fail(cmd, "there is no game state manager in the scene");
             if (ui->CurState() != cmd.state)
-                return Fail(cmd, std::string("the state is ") + UIManager::StateName(ui->CurState()) + ", expected " +
-                                     UIManager::StateName(cmd.state));
+                return Fail(cmd, std::string("the state is ") + UIManager::StateName(ui->CurState()) +
+                                     ", expected " + UIManager::StateName(cmd.state));
             return true;
         }
         case CommandKind::ExpectLog:
@@ -153,7 +162,8 @@ bool ScriptRunner::Execute(const ScriptCommand& cmd) {
             const int value = store.GetInt(cmd.name);
             if (value != cmd.count) {
                 std::string got = store.HasKey(cmd.name) ? std::to_string(value) : "absent (reads 0)";
-                return Fail(cmd, "the stored " + Quoted(cmd.name) + " is " + got + ", expected " + std::to_string(cmd.count));
+                return Fail(cmd, "the stored " + Quoted(cmd.name) + " is " + got + ", expected " +
+                                     std::to_string(cmd.count));
             }
             return true;
         }
@@ -169,7 +179,8 @@ bool ScriptRunner::Execute(const ScriptCommand& cmd) {
             engine::Text* label = go->GetComponent<engine::Text>();
             if (!label) return Fail(cmd, Quoted(cmd.name) + " has no text label");
             if (label->GetText() != cmd.text)
-                return Fail(cmd, Quoted(cmd.name) + " shows " + Quoted(label->GetText()) + ", expected " + Quoted(cmd.text));
+                return Fail(cmd, Quoted(cmd.name) + " shows " + Quoted(label->GetText()) + ", expected " +
+                                     Quoted(cmd.text));
             return true;
         }
         case CommandKind::Sweep: {
@@ -192,14 +203,15 @@ bool ScriptRunner::Execute(const ScriptCommand& cmd) {
         case CommandKind::ExpectAngle: {
             engine::GameObject* go = scene.Find(cmd.name);
             if (!go) return Fail(cmd, "no active object named " + Quoted(cmd.name));
-            const engine::Vector3 want(static_cast<float>(cmd.x), static_cast<float>(cmd.y), static_cast<float>(cmd.z));
+            const engine::Vector3 want(static_cast<float>(cmd.x), static_cast<float>(cmd.y),
+                                       static_cast<float>(cmd.z));
             const float off = AngleBetween(go->transform().LocalRotation(), engine::math::Euler(want));
             if (off > kAngleTolerance) {
                 const engine::Vector3 e = go->transform().LocalEulerAngles();
                 const auto num = [](float v) { return FormatSeconds(static_cast<double>(v)); };
-                return Fail(cmd, Quoted(cmd.name) + " is turned (" + num(e.x) + ", " + num(e.y) + ", " + num(e.z) + "), " +
-                                     num(off) + " degrees from (" +
-                                     FormatSeconds(cmd.x) + ", " + FormatSeconds(cmd.y) + ", " + FormatSeconds(cmd.z) + ")");
+                return Fail(cmd, Quoted(cmd.name) + " is turned (" + num(e.x) + ", " + num(e.y) + ", " +
+                                     num(e.z) + "), " + num(off) + " degrees from (" + FormatSeconds(cmd.x) +
+                                     ", " + FormatSeconds(cmd.y) + ", " + FormatSeconds(cmd.z) + ")");
             }
             return true;
         }
@@ -207,10 +219,12 @@ bool ScriptRunner::Execute(const ScriptCommand& cmd) {
             int n = 0;
             for (engine::GameObject* root : scene.Roots()) n += CountActive(*root, cmd.name);
             if (n < cmd.count || (cmd.maxCount >= 0 && n > cmd.maxCount))
-                return Fail(cmd, std::to_string(n) + " active objects named " + Quoted(cmd.name) + ", expected " +
-                                     (cmd.maxCount < 0       ? "at least " + std::to_string(cmd.count)
-                                      : cmd.maxCount == cmd.count ? std::to_string(cmd.count)
-                                                                  : std::to_string(cmd.count) + " to " + std::to_string(cmd.maxCount)));
+                return Fail(cmd,
+                            std::to_string(n) + " active objects named " + Quoted(cmd.name) + ", expected " +
+                                (cmd.maxCount < 0 ? "at least " + std::to_string(cmd.count)
+                                 : cmd.maxCount == cmd.count
+                                     ? std::to_string(cmd.count)
+                                     : std::to_string(cmd.count) + " to " + std::to_string(cmd.maxCount)));
             return true;
         }
         case CommandKind::ExpectSound: {

@@ -36,7 +36,8 @@ double Triangle(double t, double period) {
 
 // Grows `rect` (given by min/max) by the screen points of the eight corners of `box`; false when
 // a corner lies behind the camera.
-bool AddBox(const engine::Bounds& box, const engine::Camera& camera, engine::Vector2& lo, engine::Vector2& hi) {
+bool AddBox(const engine::Bounds& box, const engine::Camera& camera, engine::Vector2& lo,
+            engine::Vector2& hi) {
     const engine::Vector3 mn = box.Min(), mx = box.Max();
     for (int i = 0; i < 8; ++i) {
         const engine::Vector3 corner((i & 1) ? mx.x : mn.x, (i & 2) ? mx.y : mn.y, (i & 4) ? mx.z : mn.z);
@@ -56,7 +57,8 @@ engine::Vector2 ToolScreenPoint(IDraggable& tool, const engine::Camera& camera) 
 }
 
 engine::Vector2 ClampToScreen(const engine::Vector2& p, float width, float height) {
-    return {std::clamp(p.x, 0.0f, std::max(0.0f, width - 1.0f)), std::clamp(p.y, 0.0f, std::max(0.0f, height - 1.0f))};
+    return {std::clamp(p.x, 0.0f, std::max(0.0f, width - 1.0f)),
+            std::clamp(p.y, 0.0f, std::max(0.0f, height - 1.0f))};
 }
 
 bool InPlay() {
@@ -107,7 +109,8 @@ engine::Vector2 ZigzagPoint(const engine::Rect& bounds, double t) {
     const double h = static_cast<double>(bounds.height * (1.0f - 2.0f * kSweepInset));
     const double upAndDown = 2.0 * kSweepStrokeSeconds;
     const double roundTrip = 2.0 * kSweepStrokeSeconds * kSweepStrokesPerCrossing;
-    return {static_cast<float>(x0 + w * Triangle(t, roundTrip)), static_cast<float>(y0 + h * Triangle(t, upAndDown))};
+    return {static_cast<float>(x0 + w * Triangle(t, roundTrip)),
+            static_cast<float>(y0 + h * Triangle(t, upAndDown))};
 }
 
 void SweepSteering::Restart(const engine::Vector2& pointer) {
@@ -129,13 +132,15 @@ engine::Vector2 SweepSteering::Next(const engine::Vector2& tool, const engine::V
         if (lastPointer_) {
             const float moved = pointer[a] - (a == 0 ? lastPointer_->x : lastPointer_->y);
             if (std::fabs(moved) > kMinSampleMove) {
-                samples_[a][nextSample_[a]] = std::clamp((toolAt[a] - lastTool[a]) / moved, kMinGain, kMaxGain);
+                samples_[a][nextSample_[a]] =
+                    std::clamp((toolAt[a] - lastTool[a]) / moved, kMinGain, kMaxGain);
                 nextSample_[a] = (nextSample_[a] + 1) % kWindow;
                 sampleCount_[a] = std::min(sampleCount_[a] + 1, kWindow);
             }
         }
         if (sampleCount_[a] > 0)
-            gain[a] = *std::max_element(samples_[a].begin(), samples_[a].begin() + static_cast<std::ptrdiff_t>(sampleCount_[a]));
+            gain[a] = *std::max_element(samples_[a].begin(),
+                                        samples_[a].begin() + static_cast<std::ptrdiff_t>(sampleCount_[a]));
         pointer[a] += kCorrection * (wanted[a] - toolAt[a]) / gain[a];
     }
     lastPointer_ = pointer_;
@@ -170,7 +175,8 @@ SweepOutcome RunSweep(PointerDriver& driver, const std::string& target, double s
         why = "sweep: there is no main camera";
         return SweepOutcome::Failed;
     }
-    const auto width = static_cast<float>(world.ScreenWidth()), height = static_cast<float>(world.ScreenHeight());
+    const auto width = static_cast<float>(world.ScreenWidth()),
+               height = static_cast<float>(world.ScreenHeight());
     std::optional<engine::Rect> bounds = ScreenBounds(*object, *camera, width, height);
     if (!bounds) {
         why = "sweep: \"" + target + "\" has no renderer or collider on the screen";
@@ -186,7 +192,8 @@ SweepOutcome RunSweep(PointerDriver& driver, const std::string& target, double s
 
     const engine::TimeState& time = world.time();
     const double start = time.elapsed;
-    if (!driver.Press(ClampToScreen(ToolScreenPoint(*tool, *camera), width, height))) return SweepOutcome::Stopped;
+    if (!driver.Press(ClampToScreen(ToolScreenPoint(*tool, *camera), width, height)))
+        return SweepOutcome::Stopped;
 
     SweepSteering steering(driver.Pointer());
     std::optional<double> zigzagStart;

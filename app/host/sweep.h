@@ -70,7 +70,8 @@ public:
 
     /// The pointer for the next frame after a physics step left the tool at `tool` (screen
     /// pixels), aiming at `desired`. The pointer is kept inside `width` x `height`.
-    engine::Vector2 Next(const engine::Vector2& tool, const engine::Vector2& desired, float width, float height);
+    engine::Vector2 Next(const engine::Vector2& tool, const engine::Vector2& desired, float width,
+                         float height);
     /// Forgets the gain history and the previous sample (the tool was moved by something else).
     void Restart(const engine::Vector2& pointer);
 

@@ -138,8 +138,10 @@ int RunWindow(const Options& options) {
     };
 
     auto why = [&]() -> std::string {
-        return closed ? "the window closing" : StopRequested() ? "a stop signal"
-               : world.QuitRequested() ? "the game quitting" : "the frame limit (--frames)";
+        return closed                  ? "the window closing"
+               : StopRequested()       ? "a stop signal"
+               : world.QuitRequested() ? "the game quitting"
+                                       : "the frame limit (--frames)";
     };
 
     const int status = RunFrames(world, options, run, step, why);

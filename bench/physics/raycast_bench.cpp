@@ -29,18 +29,20 @@ namespace {
 using engine::Vector3;
 using Clock = std::chrono::steady_clock;
 
-double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+double Seconds(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
 
 // Icosahedron subdivided `levels` times, pushed out by smooth lumps; front faces outward.
 std::shared_ptr<engine::Mesh> LumpyMesh(int levels) {
     auto m = std::make_shared<engine::Mesh>();
     const float g = (1.0f + std::sqrt(5.0f)) / 2.0f;
-    const Vector3 base[12] = {{-1, g, 0}, {1, g, 0}, {-1, -g, 0}, {1, -g, 0}, {0, -1, g}, {0, 1, g},
-                              {0, -1, -g}, {0, 1, -g}, {g, 0, -1}, {g, 0, 1}, {-g, 0, -1}, {-g, 0, 1}};
+    const Vector3 base[12] = {{-1, g, 0},  {1, g, 0},  {-1, -g, 0}, {1, -g, 0}, {0, -1, g},  {0, 1, g},
+                              {0, -1, -g}, {0, 1, -g}, {g, 0, -1},  {g, 0, 1},  {-g, 0, -1}, {-g, 0, 1}};
     for (const Vector3& v : base) m->positions.push_back(glm::normalize(v));
-    m->indices = {0, 11, 5, 0, 5, 1,  0, 1, 7,   0, 7, 10, 0, 10, 11, 1, 5, 9, 5, 11, 4,  11, 10, 2,
-                  10, 7, 6, 7, 1, 8,  3, 9, 4,   3, 4, 2,  3, 2, 6,   3, 6, 8, 3, 8, 9,   4, 9, 5,
-                  2, 4, 11, 6, 2, 10, 8, 6, 7,   9, 8, 1};
+    m->indices = {0, 11, 5,  0, 5,  1, 0, 1, 7, 0, 7,  10, 0, 10, 11, 1, 5, 9, 5, 11,
+                  4, 11, 10, 2, 10, 7, 6, 7, 1, 8, 3,  9,  4, 3,  4,  2, 3, 2, 6, 3,
+                  6, 8,  3,  8, 9,  4, 9, 5, 2, 4, 11, 6,  2, 10, 8,  6, 7, 9, 8, 1};
     for (int l = 0; l < levels; ++l) {
         std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> mid;
         auto midpoint = [&](std::uint32_t a, std::uint32_t b) {
@@ -63,7 +65,8 @@ std::shared_ptr<engine::Mesh> LumpyMesh(int levels) {
     for (std::size_t t = 0; t < m->indices.size(); t += 3) {
         const Vector3 a = m->positions[m->indices[t]], b = m->positions[m->indices[t + 1]],
                       c = m->positions[m->indices[t + 2]];
-        if (glm::dot(glm::cross(b - a, c - a), a + b + c) < 0) std::swap(m->indices[t + 1], m->indices[t + 2]);
+        if (glm::dot(glm::cross(b - a, c - a), a + b + c) < 0)
+            std::swap(m->indices[t + 1], m->indices[t + 2]);
     }
     for (Vector3& p : m->positions) {
         const float bump = 0.12f * std::sin(7 * p.x + 0.3f) * std::sin(6 * p.y + 1) * std::sin(5 * p.z + 2) +
@@ -125,7 +128,8 @@ void MeshBench() {
     std::vector<engine::Ray> rays;
     constexpr std::size_t kRays = 100000;
     for (std::size_t i = 0; i < kRays; ++i) {
-        const Vector3 target = engine::math::MultiplyPoint(m, local.center + local.extents * Vector3(u(rng), u(rng), u(rng)));
+        const Vector3 target =
+            engine::math::MultiplyPoint(m, local.center + local.extents * Vector3(u(rng), u(rng), u(rng)));
         const Vector3 origin = go->transform().Position() + RandomUnit(rng) * 5.0f;
         rays.emplace_back(origin, target - origin);
     }
@@ -154,7 +158,8 @@ void MeshBench() {
     std::vector<float> bruteDistance(kBruteRays);
     const double bruteRate = BestRate(kBruteRays, 1.0, [&] {
         for (std::size_t i = 0; i < kBruteRays; ++i) {
-            const engine::WatertightRay wr(toLocal * rays[i].origin + toLocalOffset, toLocal * UnitAsCast(rays[i].direction));
+            const engine::WatertightRay wr(toLocal * rays[i].origin + toLocalOffset,
+                                           toLocal * UnitAsCast(rays[i].direction));
             float best = std::numeric_limits<float>::infinity();
             for (std::size_t t = 0; t < tris.size(); t += 3) {
                 engine::TriangleHit th;
@@ -172,7 +177,8 @@ void MeshBench() {
         if (found && bruteFound) worst = std::max(worst, std::fabs(hit.distance - bruteDistance[i]));
     }
     std::fprintf(stderr,
-                 "mesh: %zu triangles, tree depth %d, %zu of %zu rays hit; %d differences from brute force on %zu rays "
+                 "mesh: %zu triangles, tree depth %d, %zu of %zu rays hit; %d differences from brute force "
+                 "on %zu rays "
                  "(largest distance difference %g)\n",
                  mesh->TriangleCount(), collider->Bvh()->Depth(), hits, rays.size(), differences, kBruteRays,
                  static_cast<double>(worst));
@@ -264,7 +270,8 @@ void SphereBench() {
         const bool bruteFound = !std::isinf(bruteDistance[i]);
         if (found != bruteFound || (found && hit.distance != bruteDistance[i])) ++differences;
     }
-    std::fprintf(stderr, "spheres: %zu spheres, %zu of %zu rays hit; %d differences from brute force on %zu rays\n",
+    std::fprintf(stderr,
+                 "spheres: %zu spheres, %zu of %zu rays hit; %d differences from brute force on %zu rays\n",
                  bubbles.size(), hits, rays.size(), differences, kBruteRays);
     std::printf("spheres: engine %.0f rays/s, brute force %.0f rays/s, ratio %.1f\n", engineRate, bruteRate,
                 engineRate / bruteRate);

@@ -44,9 +44,10 @@ void WriteContent(bench::BenchWorld& bench) {
     std::string lumps;
     for (int i = 0; i < 20; ++i) {
         const float a = static_cast<float>(i) * 0.31f;
-        lumps += R"(, {"name": "Mud)" + std::to_string(i) + R"(", "layer": 8, "transform": {"position": [)" +
-                 std::to_string(0.8f * std::cos(a * 6.0f)) + ", " + std::to_string(0.8f * std::sin(a * 6.0f)) +
-                 R"(, -1.0]}, "components": [{"type": "SphereCollider", "radius": 0.15}, {"type": "Rigidbody"}, {"type": "Mud"}]})";
+        lumps +=
+            R"(, {"name": "Mud)" + std::to_string(i) + R"(", "layer": 8, "transform": {"position": [)" +
+            std::to_string(0.8f * std::cos(a * 6.0f)) + ", " + std::to_string(0.8f * std::sin(a * 6.0f)) +
+            R"(, -1.0]}, "components": [{"type": "SphereCollider", "radius": 0.15}, {"type": "Rigidbody"}, {"type": "Mud"}]})";
     }
     bench.Write("levels/hoof.json", R"({"type": "Template", "name": "HoofLevel",
   "components": [{"type": "HoofCleaner", "_data": "data/hoof", "_spatula": "Tools/Spatula", "_grinder": "Tools/Grinder",
@@ -59,7 +60,7 @@ void WriteContent(bench::BenchWorld& bench) {
       {"name": "Surface", "layer": 8, "active": false, "components": [
          {"type": "MeshRenderer", "mesh": "meshes/hoof", "material": "data/hoof_material"},
          {"type": "MeshCollider", "mesh": "meshes/hoof"}]})" +
-                                              lumps + R"(]},
+                                        lumps + R"(]},
     {"name": "ToolPosition", "transform": {"position": [0, -0.5, -1]}},
     {"name": "Tools", "children": [
       {"name": "Spatula", "transform": {"position": [0, -0.5, -1]}, "components": [{"type": "Spatula"}],
@@ -123,14 +124,17 @@ int main() {
 
     if (!stage->GetGrinder()->Dragged() || dustAfter <= dustBefore || !LevelManager::Default()->Played()) {
         std::fprintf(stderr, "the grinder did not grind (dragged %d, dust %.2f -> %.2f percent)\n",
-                     stage->GetGrinder()->Dragged(), static_cast<double>(dustBefore), static_cast<double>(dustAfter));
+                     stage->GetGrinder()->Dragged(), static_cast<double>(dustBefore),
+                     static_cast<double>(dustAfter));
         status = 1;
     }
-    std::printf("hoof stage, 720x1280, 1/60 s frames, physics every 0.02 s; best of 3 passes of 600 frames\n");
+    std::printf(
+        "hoof stage, 720x1280, 1/60 s frames, physics every 0.02 s; best of 3 passes of 600 frames\n");
     Print("idle played frame (pointer up)", idle);
     Print("grinding frame (pointer moving)", grinding);
     std::printf("ratio grinding / idle (mean): %.2f\n", grinding.mean / idle.mean);
     std::printf("dust ground during the measured passes: %.2f -> %.2f percent; %lld log lines\n",
-                static_cast<double>(dustBefore), static_cast<double>(dustAfter), bench.sink().lines - linesBefore);
+                static_cast<double>(dustBefore), static_cast<double>(dustAfter),
+                bench.sink().lines - linesBefore);
     return status;
 }

@@ -12,11 +12,11 @@
 // against a 6,144-triangle body, refreshes the bar and the next button, and rolls the stink
 // clouds' chance.
 //
-// Printed: the cost of the frame that fills the sponge's pool; time per frame (mean, median, 99th percentile, best pass of three) and heap
-// allocations per frame, for the rinsing frame and for an idle played frame of the same level
-// (pointer up, every bubble still on the horse), and the ratio of the two times; then the rinsing
-// frame once more with the hose hidden (its rope then rests), for the hose's share; the bubbles
-// burst while measuring and the collider count.
+// Printed: the cost of the frame that fills the sponge's pool; time per frame (mean, median, 99th percentile,
+// best pass of three) and heap allocations per frame, for the rinsing frame and for an idle played frame of
+// the same level (pointer up, every bubble still on the horse), and the ratio of the two times; then the
+// rinsing frame once more with the hose hidden (its rope then rests), for the hose's share; the bubbles burst
+// while measuring and the collider count.
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -51,17 +51,21 @@ std::string Hose() {
         points += R"(, "Tools/Hose/)" + name + R"(")";
         children += R"({"name": ")" + name + R"(", "transform": {"position": )" +
                     Vec(2.0f - 6.0f * f, 2.5f - 3.0f * std::sin(f * 2.5f), -3.0f + f) +
-                    R"(}, "components": [{"type": "Point", "locked": )" + (i == 15 ? "true" : "false") + "}]}, ";
+                    R"(}, "components": [{"type": "Point", "locked": )" + (i == 15 ? "true" : "false") +
+                    "}]}, ";
     }
     for (int i = 0; i < 15; ++i) {
         const std::string from = i == 0 ? "Tools/Tube/HoseStart" : "Tools/Hose/P" + std::to_string(i);
-        children += R"({"name": "Seg)" + std::to_string(i) + R"(", "components": [{"type": "MeshRenderer", "mesh": "meshes/segment"},
-            {"type": "RopeSegment", "_from": ")" + from + R"(", "_to": "Tools/Hose/P)" + std::to_string(i + 1) +
+        children += R"({"name": "Seg)" + std::to_string(i) +
+                    R"(", "components": [{"type": "MeshRenderer", "mesh": "meshes/segment"},
+            {"type": "RopeSegment", "_from": ")" +
+                    from + R"(", "_to": "Tools/Hose/P)" + std::to_string(i + 1) +
                     R"(", "_thickness": 0.08}]})" + (i < 14 ? ", " : "");
     }
     return R"({"name": "Hose", "components": [{"type": "Rope", "points": [)" + points +
            R"(], "NumIteraion": 24, "FixedLenght": true, "RopeLenght": 9, "Smooth": 0.08, "GravityScale": [0, -9.81, 0]}],
-       "children": [)" + children + "]}";
+       "children": [)" +
+           children + "]}";
 }
 
 void WriteContent(bench::BenchWorld& bench) {
@@ -96,7 +100,8 @@ void WriteContent(bench::BenchWorld& bench) {
      "components": [{"type": "MeshRenderer", "mesh": "meshes/body", "material": "materials/foam"},
                     {"type": "MeshCollider", "mesh": "meshes/body"},
                     {"type": "Animation", "clips": ["clips/idle"]}],
-     "children": [{"name": "Head", "transform": {"position": [0, 1.2, 1.4]}}, )" + clouds + R"(]},
+     "children": [{"name": "Head", "transform": {"position": [0, 1.2, 1.4]}}, )" +
+                                         clouds + R"(]},
     {"name": "ToolPosition", "transform": {"position": [0, 3, -3]}},
     {"name": "Pivot", "transform": {"position": [0, 3, 0]}},
     {"name": "AimPoint", "transform": {"position": [0, 3, 0]}},
@@ -177,10 +182,12 @@ int main() {
     input.PointerDown(body);
     world.Step(kFrame);
     int latherFrames = 0;
-    for (; latherFrames < 20000 && sponge->FoamBubbles()->size() < FoamBubblePool::kCapacity; ++latherFrames) {
+    for (; latherFrames < 20000 && sponge->FoamBubbles()->size() < FoamBubblePool::kCapacity;
+         ++latherFrames) {
         const double a = latherFrames * 0.13;
         const double r = 40.0 + 260.0 * std::fabs(std::sin(latherFrames * 0.0041));
-        input.PointerMove({body.x + static_cast<float>(r * std::cos(a)), body.y + static_cast<float>(r * std::sin(a))});
+        input.PointerMove(
+            {body.x + static_cast<float>(r * std::cos(a)), body.y + static_cast<float>(r * std::sin(a))});
         SetScrubbed(horse, 10.0f);
         sponge->Lather(100.0f);
         world.Step(kFrame);
@@ -219,23 +226,27 @@ int main() {
 
     if (placed != FoamBubblePool::kCapacity || counted != static_cast<int>(placed) || !tube->Dragged() ||
         after >= before || !played) {
-        std::fprintf(stderr,
-                     "the rinse did not run as set up (placed %zu, counted %d, tube dragged %d, bubbles %zu -> %zu, "
-                     "played %d)\n",
-                     placed, counted, tube->Dragged(), before, after, played);
+        std::fprintf(
+            stderr,
+            "the rinse did not run as set up (placed %zu, counted %d, tube dragged %d, bubbles %zu -> %zu, "
+            "played %d)\n",
+            placed, counted, tube->Dragged(), before, after, played);
         status = 1;
     }
-    std::printf("horse washing stage, 720x1280, 1/60 s frames, physics every 0.02 s; best of 3 passes of 600 frames\n");
-    std::printf("%zu bubbles placed in %d lathering frames, %d counted; %zu colliders in the physics world\n", placed,
-                latherFrames, counted, world.Service<engine::PhysicsWorld>().ColliderCount());
+    std::printf(
+        "horse washing stage, 720x1280, 1/60 s frames, physics every 0.02 s; best of 3 passes of 600 "
+        "frames\n");
+    std::printf("%zu bubbles placed in %d lathering frames, %d counted; %zu colliders in the physics world\n",
+                placed, latherFrames, counted, world.Service<engine::PhysicsWorld>().ColliderCount());
     std::printf("the frame that fills the sponge's pool of %d bubbles: %.0f us, %lld allocations\n",
                 FoamBubblePool::kCapacity, fillMicros, fillAllocations);
     Print("idle played frame (pointer up)", idle);
     Print("rinsing frame (pointer moving)", rinsing);
     Print("rinsing frame, hose hidden", noHose);
     std::printf("ratio rinsing / idle (mean): %.2f\n", rinsing.mean / idle.mean);
-    std::printf("bubbles on the horse during the measured passes: %zu -> %zu, then %zu with the hose hidden "
-                "(foam cleaned %.1f percent)\n",
-                before, after, last, static_cast<double>(horse.FoamCleaned()));
+    std::printf(
+        "bubbles on the horse during the measured passes: %zu -> %zu, then %zu with the hose hidden "
+        "(foam cleaned %.1f percent)\n",
+        before, after, last, static_cast<double>(horse.FoamCleaned()));
     return status;
 }

@@ -117,7 +117,8 @@ int main() {
     auto sink = std::make_shared<bench::NullSink>();
     engine::Log::AddSink(sink);
 
-    std::printf("every level of the real game, headless (no drawing), 720x1280, 1/60 s frames; played frames only\n");
+    std::printf(
+        "every level of the real game, headless (no drawing), 720x1280, 1/60 s frames; played frames only\n");
     std::printf("%-18s %-18s %7s %9s %9s %9s %10s | %9s %9s %10s\n", "level", "stage", "frames", "mean us",
                 "median us", "p99 us", "busiest us", "allocs/fr", "alloc fr%", "busiest/fr");
     int status = 0;
@@ -169,9 +170,9 @@ int main() {
             world.scene().Clear();
         }
         const Figures f = Summarise(played);
-        std::printf("%-18s %-18s %7zu %9.1f %9.1f %9.1f %10.1f | %9.2f %8.1f%% %10.2f\n", name.c_str(), stage.c_str(),
-                    f.frames, f.mean, f.median, f.p99, f.busiestMean, f.allocationsPerFrame, 100.0 * f.allocatingShare,
-                    f.busiestAllocations);
+        std::printf("%-18s %-18s %7zu %9.1f %9.1f %9.1f %10.1f | %9.2f %8.1f%% %10.2f\n", name.c_str(),
+                    stage.c_str(), f.frames, f.mean, f.median, f.p99, f.busiestMean, f.allocationsPerFrame,
+                    100.0 * f.allocatingShare, f.busiestAllocations);
     }
     engine::Log::RemoveSink(sink);
     std::error_code ignored;

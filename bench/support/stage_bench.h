@@ -27,8 +27,8 @@
 #include "engine/services/data_directory.h"
 #include "game/game_types.h"
 #include "support/allocations.h"
-#include "support/temp_folder.h"
 #include "support/stage_scene.h"
+#include "support/temp_folder.h"
 
 namespace bench {
 
@@ -128,8 +128,9 @@ Figures Measure(engine::World& world, int frames, int passes, F before) {
 
 /// One line: `what`, then the figures.
 inline void Print(const char* what, const Figures& f) {
-    std::printf("%-34s mean %8.1f us  median %8.1f us  p99 %8.1f us  allocations %7.1f (%8.0f bytes) per frame\n", what,
-                f.mean, f.median, f.p99, f.allocations, f.bytes);
+    std::printf(
+        "%-34s mean %8.1f us  median %8.1f us  p99 %8.1f us  allocations %7.1f (%8.0f bytes) per frame\n",
+        what, f.mean, f.median, f.p99, f.allocations, f.bytes);
 }
 
 }  // namespace bench

@@ -25,10 +25,13 @@ engine::Vector2 NoisePoint(int x, int y, int height, float cells) {
 
 }  // namespace
 
-bool IsCoatPattern(const std::string& pattern) { return pattern == "solid" || pattern == "dapple" || pattern == "pinto"; }
+bool IsCoatPattern(const std::string& pattern) {
+    return pattern == "solid" || pattern == "dapple" || pattern == "pinto";
+}
 
 std::shared_ptr<engine::Texture2D> GenerateCoatTexture(const CoatTextureParams& p) {
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height) * 4u, 0);
+    std::vector<std::uint8_t> rgba(
+        static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height) * 4u, 0);
     const float amount = m::Clamp01(p.patternAmount);
     for (int y = 0; y < p.height; ++y) {
         const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(p.height);
@@ -39,7 +42,8 @@ std::shared_ptr<engine::Texture2D> GenerateCoatTexture(const CoatTextureParams& 
             if (p.pattern == "dapple") {
                 // Round light spots in a darker net: one octave of noise gives round blobs, a
                 // second, finer one frays their edges a little.
-                const float n = 0.8f * ValueNoise2(p.seed, q.x, q.y) + 0.2f * ValueNoise2(p.seed + 3u, q.x * 3.0f, q.y * 3.0f);
+                const float n = 0.8f * ValueNoise2(p.seed, q.x, q.y) +
+                                0.2f * ValueNoise2(p.seed + 3u, q.x * 3.0f, q.y * 3.0f);
                 const float spot = SmoothStep(0.5f, 0.62f, n);
                 c = Color::Lerp(c, p.patternColor, spot * amount);
             } else if (p.pattern == "pinto") {
@@ -73,14 +77,16 @@ std::shared_ptr<engine::Texture2D> GenerateCoatTexture(const CoatTextureParams& 
 }
 
 std::shared_ptr<engine::Texture2D> GenerateCoatMask(const CoatMaskParams& p) {
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height) * 4u, 0);
+    std::vector<std::uint8_t> rgba(
+        static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height) * 4u, 0);
     for (int y = 0; y < p.height; ++y) {
         const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(p.height);
         for (int x = 0; x < p.width; ++x) {
             const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(p.width);
             const engine::Vector2 q = NoisePoint(x, y, p.height, p.noiseScale);
             const float n = SmoothStep(0.25f, 0.75f, Fbm2(p.seed, q.x, q.y, 4));
-            float dirt = p.minDirt + (p.maxDirt - p.minDirt) * n + p.lowDirt * (1.0f - SmoothStep(0.0f, 0.5f, v));
+            float dirt =
+                p.minDirt + (p.maxDirt - p.minDirt) * n + p.lowDirt * (1.0f - SmoothStep(0.0f, 0.5f, v));
             dirt = std::min(dirt, 1.0f);
             if (p.margin > 0.0f) {
                 const float end = std::min(u, 1.0f - u);

@@ -48,9 +48,9 @@ struct CoatMaskParams {
     std::uint64_t seed = 1;
     float minDirt = 0.85f;
     float maxDirt = 1.0f;
-    float lowDirt = 0.0f;      // added to the bottom row, fading out by the middle of the flank
-    float noiseScale = 5.0f;   // noise cells per texture height
-    float margin = 0.04f;      // share of the width at each end that fades to edgeDirt
+    float lowDirt = 0.0f;     // added to the bottom row, fading out by the middle of the flank
+    float noiseScale = 5.0f;  // noise cells per texture height
+    float margin = 0.04f;     // share of the width at each end that fades to edgeDirt
     float edgeDirt = 0.0f;
 
     static void Describe(engine::TypeInfo<CoatMaskParams>& t);

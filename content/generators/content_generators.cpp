@@ -3,13 +3,13 @@
 #include <cmath>
 #include <initializer_list>
 #include <memory>
-#include <vector>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "content/generators/hoof_mesh.h"
-#include "content/generators/icon_textures.h"
 #include "content/generators/horse_mesh.h"
+#include "content/generators/icon_textures.h"
 #include "content/generators/loader_helpers.h"
 #include "content/generators/mask_textures.h"
 #include "content/generators/mud_lump_mesh.h"
@@ -269,7 +269,8 @@ std::shared_ptr<engine::Mesh> LoadGrinderMesh(const engine::Json& doc, engine::R
 
 std::shared_ptr<engine::Mesh> LoadHorseMesh(const engine::Json& doc, engine::ReadContext& ctx) {
     const auto p = ReadParams<contentgen::HorsePartParams>(doc, ctx);
-    CheckChoice(ctx, "part", p.part, contentgen::IsHorsePart(p.part), "body, neck, head, tail, upperLeg, cannon, pastern");
+    CheckChoice(ctx, "part", p.part, contentgen::IsHorsePart(p.part),
+                "body, neck, head, tail, upperLeg, cannon, pastern");
     auto mesh = contentgen::GenerateHorsePart(p);
     mesh->name = AssetName(doc, ctx);
     return mesh;

@@ -35,8 +35,8 @@ FrogSample SampleFrog(const HoofMeshParams& p, float x, float z) {
     out.frog = body;
     // The grooves beside the frog run its length; the central one splits its heel half.
     const float w = p.grooveWidth > 0.0f ? p.grooveWidth : 0.001f;
-    const float side = std::exp(-((ax - halfWidth) * (ax - halfWidth)) / (w * w)) * SmoothStep(1.1f, 0.8f, fz) *
-                       SmoothStep(-0.15f, 0.05f, fz);
+    const float side = std::exp(-((ax - halfWidth) * (ax - halfWidth)) / (w * w)) *
+                       SmoothStep(1.1f, 0.8f, fz) * SmoothStep(-0.15f, 0.05f, fz);
     const float central = std::exp(-(x * x) / (w * w * 0.5f)) * (1.0f - SmoothStep(0.3f, 0.55f, fz)) * body;
     out.groove = std::max(side, central);
     return out;
@@ -67,7 +67,8 @@ std::shared_ptr<engine::Mesh> GenerateHoofMesh(const HoofMeshParams& p) {
 
     // --- sole: the centre, rings out to the edge of the sole, then the rim of the wall ---
     std::vector<float> radii;
-    for (int i = 1; i <= p.rings; ++i) radii.push_back(soleEdge * static_cast<float>(i) / static_cast<float>(p.rings));
+    for (int i = 1; i <= p.rings; ++i)
+        radii.push_back(soleEdge * static_cast<float>(i) / static_cast<float>(p.rings));
     for (float f : {0.15f, 0.5f, 1.0f}) radii.push_back(soleEdge + p.rimWidth * f);
 
     auto soleColor = [&](float x, float z, float s) {
@@ -92,7 +93,8 @@ std::shared_ptr<engine::Mesh> GenerateHoofMesh(const HoofMeshParams& p) {
     std::vector<std::uint32_t> ringStart;
     std::vector<engine::Vector2> rim(static_cast<std::size_t>(p.segments));
     for (int j = 0; j < p.segments; ++j)
-        rim[static_cast<std::size_t>(j)] = outline.Point(2.0f * m::kPi * static_cast<float>(j) / static_cast<float>(p.segments));
+        rim[static_cast<std::size_t>(j)] =
+            outline.Point(2.0f * m::kPi * static_cast<float>(j) / static_cast<float>(p.segments));
     for (float r : radii) {
         ringStart.push_back(static_cast<std::uint32_t>(builder.VertexCount()));
         for (int j = 0; j < p.segments; ++j) {
@@ -120,13 +122,16 @@ std::shared_ptr<engine::Mesh> GenerateHoofMesh(const HoofMeshParams& p) {
         for (int j = 0; j < p.segments; ++j) {
             const float theta = 2.0f * m::kPi * static_cast<float>(j) / static_cast<float>(p.segments);
             const engine::Vector2 q = rim[static_cast<std::size_t>(j)] * scale;
-            const float height = p.heelHeight + (p.wallHeight - p.heelHeight) * (0.5f + 0.5f * std::sin(theta));
+            const float height =
+                p.heelHeight + (p.wallHeight - p.heelHeight) * (0.5f + 0.5f * std::sin(theta));
             const Vector3 pos(q.x, height * h, q.y - p.toeSlant * h);
             const float stripes = ValueNoise2(p.seed + 17u, theta * 14.0f, h * 2.0f);
             Color c = Shade(p.hornColor, 0.82f + 0.3f * stripes);
             c = Color::Lerp(c, p.coronetColor, SmoothStep(0.8f, 1.0f, h));
             c.a = 1.0f;
-            builder.Vertex(pos, Vector2(cornerUv * (0.5f + 0.5f * theta / (2.0f * m::kPi)), cornerUv * (0.5f + 0.5f * h)), c);
+            builder.Vertex(
+                pos,
+                Vector2(cornerUv * (0.5f + 0.5f * theta / (2.0f * m::kPi)), cornerUv * (0.5f + 0.5f * h)), c);
             if (k == kWallRings) topCentre += pos;
         }
     }
@@ -139,19 +144,23 @@ std::shared_ptr<engine::Mesh> GenerateHoofMesh(const HoofMeshParams& p) {
             const std::uint32_t bb = wallStart[static_cast<std::size_t>(k)] + (j + 1) % seg;
             const std::uint32_t c = wallStart[static_cast<std::size_t>(k + 1)] + (j + 1) % seg;
             const std::uint32_t d = wallStart[static_cast<std::size_t>(k + 1)] + j;
-            const Vector3 centroid = (builder.Position(a) + builder.Position(bb) + builder.Position(c) + builder.Position(d)) * 0.25f;
+            const Vector3 centroid =
+                (builder.Position(a) + builder.Position(bb) + builder.Position(c) + builder.Position(d)) *
+                0.25f;
             builder.Quad(a, bb, c, d, centroid - Vector3(0.0f, yMid, -p.toeSlant * 0.5f));
         }
     }
     // --- coronet cap, where the pastern sits ---
-    const std::uint32_t top = builder.Vertex(topCentre + Vector3(0.0f, 0.04f, 0.0f), Vector2(cornerUv * 0.75f), p.coronetColor);
+    const std::uint32_t top =
+        builder.Vertex(topCentre + Vector3(0.0f, 0.04f, 0.0f), Vector2(cornerUv * 0.75f), p.coronetColor);
     const std::uint32_t lastRing = wallStart.back();
     const std::uint32_t capRing = static_cast<std::uint32_t>(builder.VertexCount());
     for (std::uint32_t j = 0; j < seg; ++j) {
         const Vector3 pos = builder.Position(lastRing + j);
         builder.Vertex(pos, Vector2(cornerUv * 0.75f), p.coronetColor);  // own vertices: a hard edge
     }
-    for (std::uint32_t j = 0; j < seg; ++j) builder.Triangle(top, capRing + j, capRing + (j + 1) % seg, Vector3(0, 1, 0));
+    for (std::uint32_t j = 0; j < seg; ++j)
+        builder.Triangle(top, capRing + j, capRing + (j + 1) % seg, Vector3(0, 1, 0));
     return builder.Build("HoofMesh");
 }
 

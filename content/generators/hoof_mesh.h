@@ -20,20 +20,20 @@ namespace contentgen {
 
 struct HoofMeshParams {
     HoofOutlineParams outline;
-    float wallHeight = 0.55f;  // at the toe
-    float heelHeight = 0.36f;  // at the heels
-    float topScale = 0.84f;    // coronet size relative to the sole's outline
-    float toeSlant = 0.22f;    // how far the coronet sits back from the toe
-    float rimWidth = 0.1f;     // band of the wall's bottom edge, fraction of the radius (0.02..0.4)
-    float soleDepth = 0.05f;   // how far the sole's centre is cupped up from the rim
-    float frogLength = 0.62f;  // from the heels toward the toe, fraction of the length
-    float frogWidth = 0.4f;    // at the heels, fraction of the width
-    float frogHeight = 0.035f; // how far the frog stands proud of the rim
+    float wallHeight = 0.55f;   // at the toe
+    float heelHeight = 0.36f;   // at the heels
+    float topScale = 0.84f;     // coronet size relative to the sole's outline
+    float toeSlant = 0.22f;     // how far the coronet sits back from the toe
+    float rimWidth = 0.1f;      // band of the wall's bottom edge, fraction of the radius (0.02..0.4)
+    float soleDepth = 0.05f;    // how far the sole's centre is cupped up from the rim
+    float frogLength = 0.62f;   // from the heels toward the toe, fraction of the length
+    float frogWidth = 0.4f;     // at the heels, fraction of the width
+    float frogHeight = 0.035f;  // how far the frog stands proud of the rim
     float grooveDepth = 0.05f;
     float grooveWidth = 0.035f;
-    int rings = 28;            // sole rings from the centre to the rim (4..256)
-    int segments = 96;         // around the outline (12..1024)
-    std::uint64_t seed = 1;    // colour variation
+    int rings = 28;          // sole rings from the centre to the rim (4..256)
+    int segments = 96;       // around the outline (12..1024)
+    std::uint64_t seed = 1;  // colour variation
     engine::Color hornColor{0.24f, 0.2f, 0.17f, 1.0f};
     engine::Color soleColor{0.78f, 0.72f, 0.6f, 1.0f};
     engine::Color frogColor{0.5f, 0.45f, 0.4f, 1.0f};

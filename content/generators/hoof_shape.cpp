@@ -20,7 +20,8 @@ HoofOutline::HoofOutline(const HoofOutlineParams& params) : params_(params) {
             float angle = std::atan2(q.y, q.x);
             if (angle < 0.0f) angle += 2.0f * m::kPi;
             const int bin = std::min(kBins - 1, static_cast<int>(angle / (2.0f * m::kPi) * kBins));
-            radiusByAngle_[static_cast<std::size_t>(bin)] = std::max(radiusByAngle_[static_cast<std::size_t>(bin)], glm::length(q));
+            radiusByAngle_[static_cast<std::size_t>(bin)] =
+                std::max(radiusByAngle_[static_cast<std::size_t>(bin)], glm::length(q));
         }
         previous = p;
     }
@@ -33,9 +34,10 @@ engine::Vector2 HoofOutline::Point(float theta) const {
     const float z = b * s;
     if (s < 0.0f) x *= 1.0f - params_.heelNarrowing * s * s;
     float d = theta - 1.5f * m::kPi;
-    const float notch = params_.notchWidth > 0.0f
-                            ? 1.0f - params_.notchDepth * std::exp(-(d * d) / (params_.notchWidth * params_.notchWidth))
-                            : 1.0f;
+    const float notch =
+        params_.notchWidth > 0.0f
+            ? 1.0f - params_.notchDepth * std::exp(-(d * d) / (params_.notchWidth * params_.notchWidth))
+            : 1.0f;
     return engine::Vector2(x, z) * notch;
 }
 
@@ -48,7 +50,8 @@ float HoofOutline::NormalizedRadius(float x, float z) const {
     const int i0 = static_cast<int>(f) % kBins;
     const int i1 = (i0 + 1) % kBins;
     const float t = f - std::floor(f);
-    const float edge = radiusByAngle_[static_cast<std::size_t>(i0)] * (1.0f - t) + radiusByAngle_[static_cast<std::size_t>(i1)] * t;
+    const float edge = radiusByAngle_[static_cast<std::size_t>(i0)] * (1.0f - t) +
+                       radiusByAngle_[static_cast<std::size_t>(i1)] * t;
     return edge > 0.0f ? r / edge : 1e9f;
 }
 

@@ -12,7 +12,8 @@ namespace m = engine::math;
 
 std::shared_ptr<engine::Texture2D> GenerateDustMask(const DustMaskParams& p) {
     const HoofOutline outline(p.outline);
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height) * 4u, 0);
+    std::vector<std::uint8_t> rgba(
+        static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height) * 4u, 0);
     const int period = std::max(1, p.noiseScale);
     for (int y = 0; y < p.height; ++y) {
         for (int x = 0; x < p.width; ++x) {
@@ -30,7 +31,8 @@ std::shared_ptr<engine::Texture2D> GenerateDustMask(const DustMaskParams& p) {
             const float nu = u * static_cast<float>(period), nv = v * static_cast<float>(period);
             float amount = 1.0f;
             if (p.shape != "full") {
-                const float fray = (TiledFbm2(p.seed + 5u, nu * 2.0f, nv * 2.0f, period * 2, 3) - 0.5f) * 2.0f;
+                const float fray =
+                    (TiledFbm2(p.seed + 5u, nu * 2.0f, nv * 2.0f, period * 2, 3) - 0.5f) * 2.0f;
                 // Kept inside the region, so that no dust lies where no surface reaches it.
                 const float edge = std::min(p.extent + p.edgeNoise * fray, 0.985f);
                 amount = 1.0f - SmoothStep(edge - p.edgeSoftness, edge, r);
@@ -44,7 +46,9 @@ std::shared_ptr<engine::Texture2D> GenerateDustMask(const DustMaskParams& p) {
                 const float thin = 1.0f - SmoothStep(cut - 0.05f, cut + 0.05f, 1.0f - patch);
                 dust = dust + (p.patchDust - dust) * thin;
             }
-            const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width) + static_cast<std::size_t>(x)) * 4u;
+            const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width) +
+                                   static_cast<std::size_t>(x)) *
+                                  4u;
             rgba[i + 1] = engine::Texture2D::ToByte(dust * amount);
             rgba[i + 3] = 255;
         }
@@ -55,7 +59,8 @@ std::shared_ptr<engine::Texture2D> GenerateDustMask(const DustMaskParams& p) {
 }
 
 std::shared_ptr<engine::Texture2D> GenerateBrush(const BrushParams& p) {
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(p.size) * static_cast<std::size_t>(p.size) * 4u, 0);
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(p.size) * static_cast<std::size_t>(p.size) * 4u,
+                                   0);
     const float hardness = m::Clamp01(p.hardness);
     for (int y = 0; y < p.size; ++y) {
         for (int x = 0; x < p.size; ++x) {
@@ -67,7 +72,9 @@ std::shared_ptr<engine::Texture2D> GenerateBrush(const BrushParams& p) {
             if (p.grain > 0.0f) falloff *= 1.0f - p.grain * Hash01(p.seed, x, y);
             const float green = 1.0f - m::Clamp01(p.strength) * falloff;
             const std::uint8_t g = engine::Texture2D::ToByte(green);
-            const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(p.size) + static_cast<std::size_t>(x)) * 4u;
+            const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(p.size) +
+                                   static_cast<std::size_t>(x)) *
+                                  4u;
             rgba[i] = g;
             rgba[i + 1] = g;
             rgba[i + 2] = g;

@@ -21,12 +21,12 @@ struct DustMaskParams {
     int width = 128;
     int height = 128;
     std::uint64_t seed = 1;
-    std::string shape = "hoof";               // "hoof", "ellipse" or "full"
-    HoofOutlineParams outline;                // for "hoof": the sole's outline and texture margin
-    engine::Vector2 center{0.5f, 0.5f};       // for "ellipse", texture units
-    engine::Vector2 radius{0.42f, 0.42f};     // for "ellipse", texture units
-    float extent = 0.94f;     // the dust's edge, as a fraction of the region's radius
-    float edgeNoise = 0.12f;  // how far noise frays that edge, same units
+    std::string shape = "hoof";            // "hoof", "ellipse" or "full"
+    HoofOutlineParams outline;             // for "hoof": the sole's outline and texture margin
+    engine::Vector2 center{0.5f, 0.5f};    // for "ellipse", texture units
+    engine::Vector2 radius{0.42f, 0.42f};  // for "ellipse", texture units
+    float extent = 0.94f;                  // the dust's edge, as a fraction of the region's radius
+    float edgeNoise = 0.12f;               // how far noise frays that edge, same units
     float edgeSoftness = 0.04f;
     float minDust = 0.75f;    // density where the noise is lowest
     float maxDust = 1.0f;     // and highest
@@ -38,11 +38,11 @@ struct DustMaskParams {
 };
 
 struct BrushParams {
-    int size = 32;           // width and height in pixels
-    float radius = 0.5f;     // of the round stamp, in texture units (0..0.5 reaches the sides)
-    float strength = 1.0f;   // dirt removed at the centre (green there = 1 - strength)
-    float hardness = 0.3f;   // 0: fades over the whole radius; 1: a hard disc
-    float grain = 0.0f;      // noise speckle in the stamp (0..1)
+    int size = 32;          // width and height in pixels
+    float radius = 0.5f;    // of the round stamp, in texture units (0..0.5 reaches the sides)
+    float strength = 1.0f;  // dirt removed at the centre (green there = 1 - strength)
+    float hardness = 0.3f;  // 0: fades over the whole radius; 1: a hard disc
+    float grain = 0.0f;     // noise speckle in the stamp (0..1)
     std::uint64_t seed = 1;
 
     static void Describe(engine::TypeInfo<BrushParams>& t);

@@ -28,7 +28,8 @@ void MeshBuilder::Triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c, co
     }
 }
 
-void MeshBuilder::Quad(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d, const Vector3& outward) {
+void MeshBuilder::Quad(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d,
+                       const Vector3& outward) {
     Triangle(a, b, c, outward);
     Triangle(a, c, d, outward);
 }
@@ -49,7 +50,8 @@ void MeshBuilder::Box(const Vector3& center, const Vector3& size, const Color& c
             const float cu[4] = {-1, 1, 1, -1}, cv[4] = {-1, -1, 1, 1};
             for (int k = 0; k < 4; ++k) {
                 const Vector3 local = normal * hn + u * (cu[k] * hu) + v * (cv[k] * hv);
-                idx[k] = Vertex(center + rotation * local, Vector2(0.5f + 0.5f * cu[k], 0.5f + 0.5f * cv[k]), color);
+                idx[k] = Vertex(center + rotation * local, Vector2(0.5f + 0.5f * cu[k], 0.5f + 0.5f * cv[k]),
+                                color);
             }
             Quad(idx[0], idx[1], idx[2], idx[3], rotation * normal);
         }
@@ -60,8 +62,8 @@ void MeshBuilder::Append(const engine::Mesh& mesh, const engine::Matrix4x4& tran
     const std::uint32_t base = static_cast<std::uint32_t>(positions_.size());
     for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
         const Color c = i < mesh.colors.size() ? mesh.colors[i] : Color::White();
-        Vertex(m::MultiplyPoint(transform, mesh.positions[i]), i < mesh.uvs.size() ? mesh.uvs[i] : Vector2(0.0f),
-               c * tint);
+        Vertex(m::MultiplyPoint(transform, mesh.positions[i]),
+               i < mesh.uvs.size() ? mesh.uvs[i] : Vector2(0.0f), c * tint);
     }
     // A mirroring transform turns the winding over; keep the fronts where they were.
     const bool mirrored = glm::determinant(glm::mat3(transform)) < 0.0f;
@@ -101,7 +103,8 @@ void Loft(MeshBuilder& builder, const std::vector<LoftRing>& rings, int segments
         const float along = static_cast<float>(r) / static_cast<float>(count - 1);
         first[static_cast<std::size_t>(r)] = static_cast<std::uint32_t>(builder.VertexCount());
         for (int s = 0; s <= segments; ++s) {  // the last one repeats the first, for the u seam
-            const float angle = 2.0f * m::kPi * static_cast<float>(s % segments) / static_cast<float>(segments);
+            const float angle =
+                2.0f * m::kPi * static_cast<float>(s % segments) / static_cast<float>(segments);
             const Vector3 p = ring.center + ring.side * (ring.radiusSide * std::cos(angle)) +
                               ring.up * (ring.radiusUp * std::sin(angle));
             const Vector2 uv(static_cast<float>(s) / static_cast<float>(segments), along);
@@ -109,13 +112,18 @@ void Loft(MeshBuilder& builder, const std::vector<LoftRing>& rings, int segments
         }
     }
     for (int r = 0; r + 1 < count; ++r) {
-        const Vector3 mid = (rings[static_cast<std::size_t>(r)].center + rings[static_cast<std::size_t>(r + 1)].center) * 0.5f;
+        const Vector3 mid =
+            (rings[static_cast<std::size_t>(r)].center + rings[static_cast<std::size_t>(r + 1)].center) *
+            0.5f;
         for (int s = 0; s < segments; ++s) {
             const std::uint32_t a = first[static_cast<std::size_t>(r)] + static_cast<std::uint32_t>(s);
             const std::uint32_t b = a + 1;
-            const std::uint32_t c = first[static_cast<std::size_t>(r + 1)] + static_cast<std::uint32_t>(s + 1);
+            const std::uint32_t c =
+                first[static_cast<std::size_t>(r + 1)] + static_cast<std::uint32_t>(s + 1);
             const std::uint32_t d = c - 1;
-            const Vector3 centroid = (builder.Position(a) + builder.Position(b) + builder.Position(c) + builder.Position(d)) * 0.25f;
+            const Vector3 centroid =
+                (builder.Position(a) + builder.Position(b) + builder.Position(c) + builder.Position(d)) *
+                0.25f;
             builder.Quad(a, b, c, d, centroid - mid);
         }
     }
@@ -125,12 +133,14 @@ void Loft(MeshBuilder& builder, const std::vector<LoftRing>& rings, int segments
         if (m::SqrMagnitude(outward) == 0.0f) outward = glm::cross(ring.side, ring.up);
         const float radius = std::sqrt(ring.radiusSide * ring.radiusUp);
         const float along = r == 0 ? 0.0f : 1.0f;
-        const std::uint32_t tip = builder.Vertex(ring.center + outward * (radius * capBulge), Vector2(0.5f, along),
-                                                 color ? color(r, along, 0.0f) : Color::White());
+        const std::uint32_t tip =
+            builder.Vertex(ring.center + outward * (radius * capBulge), Vector2(0.5f, along),
+                           color ? color(r, along, 0.0f) : Color::White());
         // An intermediate ring keeps the bulge rounded instead of conical.
         const std::uint32_t inner = static_cast<std::uint32_t>(builder.VertexCount());
         for (int s = 0; s <= segments; ++s) {
-            const float angle = 2.0f * m::kPi * static_cast<float>(s % segments) / static_cast<float>(segments);
+            const float angle =
+                2.0f * m::kPi * static_cast<float>(s % segments) / static_cast<float>(segments);
             const Vector3 p = ring.center + outward * (radius * capBulge * 0.72f) +
                               ring.side * (ring.radiusSide * 0.7f * std::cos(angle)) +
                               ring.up * (ring.radiusUp * 0.7f * std::sin(angle));
@@ -141,7 +151,9 @@ void Loft(MeshBuilder& builder, const std::vector<LoftRing>& rings, int segments
         for (int s = 0; s < segments; ++s) {
             const std::uint32_t a = outer + static_cast<std::uint32_t>(s), b = a + 1;
             const std::uint32_t c = inner + static_cast<std::uint32_t>(s + 1), d = c - 1;
-            const Vector3 centroid = (builder.Position(a) + builder.Position(b) + builder.Position(c) + builder.Position(d)) * 0.25f;
+            const Vector3 centroid =
+                (builder.Position(a) + builder.Position(b) + builder.Position(c) + builder.Position(d)) *
+                0.25f;
             builder.Quad(a, b, c, d, centroid - (ring.center - outward * radius));
             builder.Triangle(d, c, tip, outward);
         }

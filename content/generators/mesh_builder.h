@@ -22,12 +22,15 @@ using engine::Vector2;
 using engine::Vector3;
 
 /// `c` with its colour scaled by `k`, its alpha kept.
-inline Color Shade(const Color& c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+inline Color Shade(const Color& c, float k) {
+    return {c.r * k, c.g * k, c.b * k, c.a};
+}
 
 class MeshBuilder {
 public:
     /// Adds a vertex; returns its index.
-    std::uint32_t Vertex(const Vector3& position, const Vector2& uv = Vector2(0.0f), const Color& color = Color::White());
+    std::uint32_t Vertex(const Vector3& position, const Vector2& uv = Vector2(0.0f),
+                         const Color& color = Color::White());
     /// Adds the triangle so that its front faces `outward` (clockwise seen from that side).
     void Triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c, const Vector3& outward);
     /// Two triangles a-b-c and a-c-d, each facing `outward`.
@@ -37,7 +40,8 @@ public:
     void Box(const Vector3& center, const Vector3& size, const Color& color,
              const engine::Quaternion& rotation = engine::Quaternion(1, 0, 0, 0));
     /// Appends another mesh transformed by `transform` with its colours multiplied by `tint`.
-    void Append(const engine::Mesh& mesh, const engine::Matrix4x4& transform, const Color& tint = Color::White());
+    void Append(const engine::Mesh& mesh, const engine::Matrix4x4& transform,
+                const Color& tint = Color::White());
 
     std::size_t VertexCount() const { return positions_.size(); }
     const Vector3& Position(std::uint32_t i) const { return positions_[i]; }

@@ -21,12 +21,12 @@ namespace contentgen {
 struct MudLumpMeshParams {
     std::uint64_t seed = 1;
     float radius = 0.12f;
-    int subdivisions = 2;        // 0..5
-    float lumpiness = 0.35f;     // how far the noise pushes the surface, fraction of the radius (0..0.9)
-    float noiseScale = 1.6f;     // noise cells across the unit lump
-    float flatten = 0.65f;       // height relative to the width (0.1..2)
-    float contactCut = 0.35f;    // above this fraction of the radius the +Y side is pressed flat (-1..1)
-    float straw = 0.02f;         // share of vertices coloured as straw (0..1)
+    int subdivisions = 2;      // 0..5
+    float lumpiness = 0.35f;   // how far the noise pushes the surface, fraction of the radius (0..0.9)
+    float noiseScale = 1.6f;   // noise cells across the unit lump
+    float flatten = 0.65f;     // height relative to the width (0.1..2)
+    float contactCut = 0.35f;  // above this fraction of the radius the +Y side is pressed flat (-1..1)
+    float straw = 0.02f;       // share of vertices coloured as straw (0..1)
     // Earth, not ochre: a dark wet brown drying to a greyish clay; the straw is old and dull, so
     // that under the warm light no speck reads as metal.
     engine::Color wetColor{0.14f, 0.10f, 0.07f, 1.0f};

@@ -13,9 +13,13 @@ std::uint64_t Mix(std::uint64_t z) {
     return z ^ (z >> 31);
 }
 
-float Fade(float t) { return t * t * (3.0f - 2.0f * t); }
+float Fade(float t) {
+    return t * t * (3.0f - 2.0f * t);
+}
 
-int FloorToInt(float v) { return static_cast<int>(std::floor(v)); }
+int FloorToInt(float v) {
+    return static_cast<int>(std::floor(v));
+}
 
 int Wrap(int v, int period) {
     const int m = v % period;
@@ -37,7 +41,9 @@ float Hash01(std::uint64_t seed, int x, int y, int z) {
     return static_cast<float>(Hash(seed, x, y, z) >> 8) / 16777216.0f;
 }
 
-float Sequence::Next() { return Hash01(seed_, index_++, 0x5eed, 0); }
+float Sequence::Next() {
+    return Hash01(seed_, index_++, 0x5eed, 0);
+}
 
 float ValueNoise2(std::uint64_t seed, float x, float y) {
     const int x0 = FloorToInt(x), y0 = FloorToInt(y);
@@ -78,7 +84,8 @@ float ValueNoise3(std::uint64_t seed, const engine::Vector3& p) {
 float Fbm2(std::uint64_t seed, float x, float y, int octaves, float persistence) {
     float sum = 0.0f, weight = 1.0f, total = 0.0f, frequency = 1.0f;
     for (int o = 0; o < octaves; ++o) {
-        sum += weight * ValueNoise2(seed + static_cast<std::uint64_t>(o) * 7919u, x * frequency, y * frequency);
+        sum +=
+            weight * ValueNoise2(seed + static_cast<std::uint64_t>(o) * 7919u, x * frequency, y * frequency);
         total += weight;
         weight *= persistence;
         frequency *= 2.0f;

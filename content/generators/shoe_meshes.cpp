@@ -20,7 +20,9 @@ Vector2 Inward(const Vector2& p, float d) {
     return p * std::max(0.0f, 1.0f - d / len);
 }
 
-Vector3 OnPlane(const Vector2& p, float y) { return Vector3(p.x, y, p.y); }
+Vector3 OnPlane(const Vector2& p, float y) {
+    return Vector3(p.x, y, p.y);
+}
 
 /// Parameter angle of step k of n along the U, from the +X heel round the toe to the -X heel.
 float UAngle(const HorseshoeMeshParams& p, int k, int n) {
@@ -62,7 +64,8 @@ Section SectionAt(const HoofOutline& outline, const HorseshoeMeshParams& p, floa
 }
 
 /// A small square facing -Y at height y, turned along `tangent`.
-void HoleMark(MeshBuilder& b, const Vector2& centre, const Vector2& tangent, float size, float y, const Color& c) {
+void HoleMark(MeshBuilder& b, const Vector2& centre, const Vector2& tangent, float size, float y,
+              const Color& c) {
     const Vector2 across(-tangent.y, tangent.x);
     const float h = 0.5f * size;
     const std::uint32_t i0 = b.Vertex(OnPlane(centre - tangent * h - across * h, y), Vector2(0.5f), c);
@@ -91,11 +94,13 @@ void Shoe(MeshBuilder& b, const HorseshoeMeshParams& p, const HoofOutline& outli
         const Section& s0 = sections[static_cast<std::size_t>(k)];
         const Section& s1 = sections[static_cast<std::size_t>(k + 1)];
         // Ground face, with a faint groove tone along the line of the holes.
-        b.Quad(b.Vertex(OnPlane(s0.outer, bottom), {}, ground), b.Vertex(OnPlane(s1.outer, bottom), {}, ground),
-               b.Vertex(OnPlane(s1.inner, bottom), {}, ground), b.Vertex(OnPlane(s0.inner, bottom), {}, ground),
-               Vector3(0, -1, 0));
+        b.Quad(b.Vertex(OnPlane(s0.outer, bottom), {}, ground),
+               b.Vertex(OnPlane(s1.outer, bottom), {}, ground),
+               b.Vertex(OnPlane(s1.inner, bottom), {}, ground),
+               b.Vertex(OnPlane(s0.inner, bottom), {}, ground), Vector3(0, -1, 0));
         b.Quad(b.Vertex(OnPlane(s0.outer, 0.0f), {}, top), b.Vertex(OnPlane(s1.outer, 0.0f), {}, top),
-               b.Vertex(OnPlane(s1.inner, 0.0f), {}, top), b.Vertex(OnPlane(s0.inner, 0.0f), {}, top), Vector3(0, 1, 0));
+               b.Vertex(OnPlane(s1.inner, 0.0f), {}, top), b.Vertex(OnPlane(s0.inner, 0.0f), {}, top),
+               Vector3(0, 1, 0));
         const Vector2 outDir = s0.outer + s1.outer;
         b.Quad(b.Vertex(OnPlane(s0.outer, bottom), {}, wall), b.Vertex(OnPlane(s1.outer, bottom), {}, wall),
                b.Vertex(OnPlane(s1.outer, 0.0f), {}, wall), b.Vertex(OnPlane(s0.outer, 0.0f), {}, wall),
@@ -122,7 +127,8 @@ void Ghost(MeshBuilder& b, const HorseshoeMeshParams& p, const HoofOutline& outl
         const Section s0 = SectionAt(outline, p, UAngle(p, k, n));
         const Section s1 = SectionAt(outline, p, UAngle(p, k + 1, n));
         b.Quad(b.Vertex(OnPlane(s0.outer, y), {}, p.color), b.Vertex(OnPlane(s1.outer, y), {}, p.color),
-               b.Vertex(OnPlane(s1.inner, y), {}, p.color), b.Vertex(OnPlane(s0.inner, y), {}, p.color), Vector3(0, -1, 0));
+               b.Vertex(OnPlane(s1.inner, y), {}, p.color), b.Vertex(OnPlane(s0.inner, y), {}, p.color),
+               Vector3(0, -1, 0));
     }
 }
 
@@ -135,20 +141,26 @@ void SquareFrustum(MeshBuilder& b, float y0, float s0, float y1, float s1, const
         const Vector3& d = corners[(i + 1) % 4];
         const Vector3 out = a + d;
         const Color side = Shade(c, 0.8f + 0.08f * static_cast<float>(i));
-        b.Quad(b.Vertex(Vector3(a.x * h0, y0, a.z * h0), {}, side), b.Vertex(Vector3(d.x * h0, y0, d.z * h0), {}, side),
-               b.Vertex(Vector3(d.x * h1, y1, d.z * h1), {}, side), b.Vertex(Vector3(a.x * h1, y1, a.z * h1), {}, side), out);
+        b.Quad(b.Vertex(Vector3(a.x * h0, y0, a.z * h0), {}, side),
+               b.Vertex(Vector3(d.x * h0, y0, d.z * h0), {}, side),
+               b.Vertex(Vector3(d.x * h1, y1, d.z * h1), {}, side),
+               b.Vertex(Vector3(a.x * h1, y1, a.z * h1), {}, side), out);
     }
     if (h0 > 0.0f)
         b.Quad(b.Vertex(Vector3(-h0, y0, -h0), {}, c), b.Vertex(Vector3(h0, y0, -h0), {}, c),
-               b.Vertex(Vector3(h0, y0, h0), {}, c), b.Vertex(Vector3(-h0, y0, h0), {}, c), Vector3(0, y0 < y1 ? -1.0f : 1.0f, 0));
+               b.Vertex(Vector3(h0, y0, h0), {}, c), b.Vertex(Vector3(-h0, y0, h0), {}, c),
+               Vector3(0, y0 < y1 ? -1.0f : 1.0f, 0));
     if (h1 > 0.0f)
         b.Quad(b.Vertex(Vector3(-h1, y1, -h1), {}, c), b.Vertex(Vector3(h1, y1, -h1), {}, c),
-               b.Vertex(Vector3(h1, y1, h1), {}, c), b.Vertex(Vector3(-h1, y1, h1), {}, c), Vector3(0, y0 < y1 ? 1.0f : -1.0f, 0));
+               b.Vertex(Vector3(h1, y1, h1), {}, c), b.Vertex(Vector3(-h1, y1, h1), {}, c),
+               Vector3(0, y0 < y1 ? 1.0f : -1.0f, 0));
 }
 
 }  // namespace
 
-bool IsHorseshoePart(const std::string& part) { return part == "shoe" || part == "ghost"; }
+bool IsHorseshoePart(const std::string& part) {
+    return part == "shoe" || part == "ghost";
+}
 
 std::vector<Vector3> HorseshoeNailHoles(const HorseshoeMeshParams& p) {
     const HoofOutline outline(p.outline);
@@ -206,7 +218,9 @@ std::shared_ptr<engine::Mesh> GenerateHammerMesh(const HammerMeshParams& p) {
             ring.radiusSide = ring.radiusUp = p.headRadius * rs[i];
             rings.push_back(ring);
         }
-        Loft(b, rings, seg, [&](int ring, float, float) { return ring >= 4 ? p.faceColor : p.headColor; }, true, true, 0.08f);
+        Loft(
+            b, rings, seg, [&](int ring, float, float) { return ring >= 4 ? p.faceColor : p.headColor; },
+            true, true, 0.08f);
     }
     // Handle: down from the head, swelling a little toward the grip at its end.
     {
@@ -214,15 +228,22 @@ std::shared_ptr<engine::Mesh> GenerateHammerMesh(const HammerMeshParams& p) {
         constexpr int kRings = 12;
         const float top = p.headRadius * 0.6f;
         for (int i = 0; i <= kRings; ++i)
-            spine.push_back(Vector3(0.0f, top - (p.handleLength + top) * static_cast<float>(i) / static_cast<float>(kRings), 0.0f));
-        Loft(b, RingsAlongSpine(spine, Vector3(1, 0, 0), [&](float t) {
-                 const float r = p.handleRadius * (0.85f + 0.3f * t);
-                 return engine::Vector2(r * 1.15f, r);
-             }),
-             seg, [&](int, float along, float) {
-                 return along > 0.62f ? p.gripColor : Shade(p.handleColor, 0.95f + 0.1f * std::sin(along * 30.0f));
-             },
-             false, true, 0.4f);
+            spine.push_back(Vector3(
+                0.0f, top - (p.handleLength + top) * static_cast<float>(i) / static_cast<float>(kRings),
+                0.0f));
+        Loft(
+            b,
+            RingsAlongSpine(spine, Vector3(1, 0, 0),
+                            [&](float t) {
+                                const float r = p.handleRadius * (0.85f + 0.3f * t);
+                                return engine::Vector2(r * 1.15f, r);
+                            }),
+            seg,
+            [&](int, float along, float) {
+                return along > 0.62f ? p.gripColor
+                                     : Shade(p.handleColor, 0.95f + 0.1f * std::sin(along * 30.0f));
+            },
+            false, true, 0.4f);
     }
     return b.Build("Hammer");
 }

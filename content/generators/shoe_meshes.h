@@ -32,8 +32,8 @@ namespace contentgen {
 struct HorseshoeMeshParams {
     std::string part = "shoe";  // "shoe" or "ghost"
     HoofOutlineParams outline;
-    float inset = 0.0f;         // the outer edge's distance inside the hoof's outline
-    float web = 0.16f;          // width of the band
+    float inset = 0.0f;  // the outer edge's distance inside the hoof's outline
+    float web = 0.16f;   // width of the band
     float thickness = 0.07f;
     float heelOpening = 0.55f;  // radians either side of the heel left open
     int segments = 64;          // along the U
@@ -49,10 +49,10 @@ struct HorseshoeMeshParams {
 };
 
 struct NailMeshParams {
-    float headSize = 0.07f;    // width of the struck face
+    float headSize = 0.07f;  // width of the struck face
     float headHeight = 0.045f;
-    float shankSize = 0.03f;   // where the shank leaves the head
-    float length = 0.3f;       // of the shank, to the point
+    float shankSize = 0.03f;  // where the shank leaves the head
+    float length = 0.3f;      // of the shank, to the point
     engine::Color color{0.72f, 0.73f, 0.76f, 1.0f};
 
     static void Describe(engine::TypeInfo<NailMeshParams>& t);

@@ -26,14 +26,15 @@ void Floor(MeshBuilder& b, const StableMeshParams& p) {
         // Planks come in lengths: each run is cut once at a seeded place.
         const float x = -w * 0.5f + pw * (static_cast<float>(i) + 0.5f);
         const float cut = -d * 0.5f + d * (0.2f + 0.6f * Hash01(p.seed, i, 1));
-        b.Box(Vector3(x, -0.075f, (-d * 0.5f + cut) * 0.5f), Vector3(pw - 0.05f, 0.15f, cut + d * 0.5f - 0.04f),
-              Grain(p.floorColor, p.seed, i * 2));
-        b.Box(Vector3(x, -0.075f, (cut + d * 0.5f) * 0.5f), Vector3(pw - 0.05f, 0.15f, d * 0.5f - cut - 0.04f),
-              Grain(p.floorColor, p.seed, i * 2 + 1));
+        b.Box(Vector3(x, -0.075f, (-d * 0.5f + cut) * 0.5f),
+              Vector3(pw - 0.05f, 0.15f, cut + d * 0.5f - 0.04f), Grain(p.floorColor, p.seed, i * 2));
+        b.Box(Vector3(x, -0.075f, (cut + d * 0.5f) * 0.5f),
+              Vector3(pw - 0.05f, 0.15f, d * 0.5f - cut - 0.04f), Grain(p.floorColor, p.seed, i * 2 + 1));
     }
 }
 
-void WallBoards(MeshBuilder& b, const StableMeshParams& p, const Vector3& centre, float span, bool alongX, int salt) {
+void WallBoards(MeshBuilder& b, const StableMeshParams& p, const Vector3& centre, float span, bool alongX,
+                int salt) {
     const int boards = std::max(1, static_cast<int>(std::floor(p.size.y / p.boardHeight)));
     const float bh = p.size.y / static_cast<float>(boards);
     for (int i = 0; i < boards; ++i) {
@@ -63,8 +64,10 @@ void Beams(MeshBuilder& b, const StableMeshParams& p) {
     };
     const float inset = 0.45f;
     if (p.backWall) along(-w * 0.5f, w * 0.5f, [&](float x) { postAt(x, d * 0.5f - inset); });
-    if (p.leftWall) along(-d * 0.5f, d * 0.5f - p.postSpacing * 0.5f, [&](float z) { postAt(-w * 0.5f + inset, z); });
-    if (p.rightWall) along(-d * 0.5f, d * 0.5f - p.postSpacing * 0.5f, [&](float z) { postAt(w * 0.5f - inset, z); });
+    if (p.leftWall)
+        along(-d * 0.5f, d * 0.5f - p.postSpacing * 0.5f, [&](float z) { postAt(-w * 0.5f + inset, z); });
+    if (p.rightWall)
+        along(-d * 0.5f, d * 0.5f - p.postSpacing * 0.5f, [&](float z) { postAt(w * 0.5f - inset, z); });
     // Top plates along the walls and ceiling beams across, every post spacing.
     if (p.backWall) b.Box(Vector3(0.0f, h, d * 0.5f - inset), Vector3(w, 0.6f, 0.7f), p.beamColor);
     if (p.leftWall) b.Box(Vector3(-w * 0.5f + inset, h, 0.0f), Vector3(0.7f, 0.6f, d), p.beamColor);
@@ -109,10 +112,14 @@ bool IsStablePart(const std::string& part) {
 
 std::shared_ptr<engine::Mesh> GenerateStableMesh(const StableMeshParams& p) {
     MeshBuilder b;
-    if (p.part == "floor") Floor(b, p);
-    else if (p.part == "walls") Walls(b, p);
-    else if (p.part == "beams") Beams(b, p);
-    else Hay(b, p);
+    if (p.part == "floor")
+        Floor(b, p);
+    else if (p.part == "walls")
+        Walls(b, p);
+    else if (p.part == "beams")
+        Beams(b, p);
+    else
+        Hay(b, p);
     return b.Build("Stable " + p.part);
 }
 

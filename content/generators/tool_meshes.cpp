@@ -27,7 +27,8 @@ std::shared_ptr<engine::Mesh> GenerateSpatulaMesh(const SpatulaMeshParams& p) {
         std::vector<Vector3> spine;
         constexpr int kRings = 14;
         for (int i = 0; i <= kRings; ++i)
-            spine.push_back(Vector3(0.0f, 0.0f, -p.bladeLength * static_cast<float>(i) / static_cast<float>(kRings)));
+            spine.push_back(
+                Vector3(0.0f, 0.0f, -p.bladeLength * static_cast<float>(i) / static_cast<float>(kRings)));
         const float corner = 0.22f;  // share of the blade's length rounded at the tip
         auto radius = [&](float t) {
             const float width = p.bladeWidth + (p.neckWidth - p.bladeWidth) * std::pow(t, 0.8f);
@@ -39,10 +40,14 @@ std::shared_ptr<engine::Mesh> GenerateSpatulaMesh(const SpatulaMeshParams& p) {
             return engine::Vector2(0.5f * width * round, 0.5f * p.bladeThickness * (0.6f + 0.4f * t));
         };
         std::vector<LoftRing> rings = RingsAlongSpine(spine, Vector3(1, 0, 0), radius);
-        Loft(b, rings, seg, [&](int, float along, float) {
-            // A polished edge at the tip, duller toward the shank.
-            return Color::Lerp(Shade(p.bladeColor, 1.15f), p.bladeColor, SmoothStep(0.0f, 0.3f, along)).WithAlpha(1.0f);
-        }, true, false, 0.2f);
+        Loft(
+            b, rings, seg,
+            [&](int, float along, float) {
+                // A polished edge at the tip, duller toward the shank.
+                return Color::Lerp(Shade(p.bladeColor, 1.15f), p.bladeColor, SmoothStep(0.0f, 0.3f, along))
+                    .WithAlpha(1.0f);
+            },
+            true, false, 0.2f);
     }
     // Shank, ferrule and handle, bent up from the blade's line.
     const float a = p.handleAngle * m::kDeg2Rad;
@@ -50,36 +55,47 @@ std::shared_ptr<engine::Mesh> GenerateSpatulaMesh(const SpatulaMeshParams& p) {
     const Vector3 neck(0.0f, 0.0f, -p.bladeLength);
     const Vector3 shankEnd = neck + dir * p.shankLength;
     {
-        const std::vector<Vector3> spine = Bezier(neck + Vector3(0, 0, 0.02f), neck + Vector3(0, 0, -p.shankLength * 0.5f), shankEnd, 8);
-        Loft(b, RingsAlongSpine(spine, Vector3(1, 0, 0), [&](float t) {
-                 const float r = p.neckWidth * 0.3f + (p.handleRadius * 0.45f - p.neckWidth * 0.3f) * t;
-                 return engine::Vector2(r, r * 0.8f);
-             }),
+        const std::vector<Vector3> spine =
+            Bezier(neck + Vector3(0, 0, 0.02f), neck + Vector3(0, 0, -p.shankLength * 0.5f), shankEnd, 8);
+        Loft(b,
+             RingsAlongSpine(spine, Vector3(1, 0, 0),
+                             [&](float t) {
+                                 const float r =
+                                     p.neckWidth * 0.3f + (p.handleRadius * 0.45f - p.neckWidth * 0.3f) * t;
+                                 return engine::Vector2(r, r * 0.8f);
+                             }),
              seg, Flat(p.bladeColor), false, false);
     }
     const Vector3 ferruleEnd = shankEnd + dir * (p.handleLength * 0.12f);
     {
         std::vector<Vector3> spine = {shankEnd - dir * 0.01f, shankEnd + dir * 0.02f, ferruleEnd};
-        Loft(b, RingsAlongSpine(spine, Vector3(1, 0, 0), [&](float t) {
-                 const float r = p.handleRadius * (0.7f + 0.3f * t);
-                 return engine::Vector2(r, r);
-             }),
+        Loft(b,
+             RingsAlongSpine(spine, Vector3(1, 0, 0),
+                             [&](float t) {
+                                 const float r = p.handleRadius * (0.7f + 0.3f * t);
+                                 return engine::Vector2(r, r);
+                             }),
              seg, Flat(p.ferruleColor), true, false, 0.2f);
     }
     {
         std::vector<Vector3> spine;
         constexpr int kRings = 12;
         for (int i = 0; i <= kRings; ++i)
-            spine.push_back(ferruleEnd + dir * (p.handleLength * 0.88f * static_cast<float>(i) / static_cast<float>(kRings)));
-        Loft(b, RingsAlongSpine(spine, Vector3(1, 0, 0), [&](float t) {
-                 // Swells toward the palm, narrows at the end.
-                 const float r = p.handleRadius * (0.95f + 0.2f * std::sin(m::kPi * t * 0.8f));
-                 return engine::Vector2(r, r);
-             }),
-             seg, [&](int, float along, float) {
-                 return Shade(p.handleColor, 0.92f + 0.12f * std::sin(along * 40.0f));
-             },
-             false, true, 0.6f);
+            spine.push_back(ferruleEnd + dir * (p.handleLength * 0.88f * static_cast<float>(i) /
+                                                static_cast<float>(kRings)));
+        Loft(
+            b,
+            RingsAlongSpine(spine, Vector3(1, 0, 0),
+                            [&](float t) {
+                                // Swells toward the palm, narrows at the end.
+                                const float r = p.handleRadius * (0.95f + 0.2f * std::sin(m::kPi * t * 0.8f));
+                                return engine::Vector2(r, r);
+                            }),
+            seg,
+            [&](int, float along, float) {
+                return Shade(p.handleColor, 0.92f + 0.12f * std::sin(along * 40.0f));
+            },
+            false, true, 0.6f);
     }
     std::shared_ptr<engine::Mesh> mesh = b.Build("SpatulaMesh");
     // Tilt the tool about its tip: the rays keep running along +Z.
@@ -90,7 +106,9 @@ std::shared_ptr<engine::Mesh> GenerateSpatulaMesh(const SpatulaMeshParams& p) {
     return mesh;
 }
 
-bool IsGrinderPart(const std::string& part) { return part == "body" || part == "disk"; }
+bool IsGrinderPart(const std::string& part) {
+    return part == "body" || part == "disk";
+}
 
 namespace {
 
@@ -102,8 +120,13 @@ void GrinderDisk(MeshBuilder& b, const GrinderMeshParams& p) {
     for (int f = 0; f < flaps; ++f) {
         const Color c = (f % 2 == 0) ? p.diskColor : p.flapColor;
         for (int s = 0; s < perFlap; ++s) {
-            const float a0 = 2.0f * m::kPi * (static_cast<float>(f) + static_cast<float>(s) / static_cast<float>(perFlap)) / static_cast<float>(flaps);
-            const float a1 = 2.0f * m::kPi * (static_cast<float>(f) + static_cast<float>(s + 1) / static_cast<float>(perFlap)) / static_cast<float>(flaps);
+            const float a0 = 2.0f * m::kPi *
+                             (static_cast<float>(f) + static_cast<float>(s) / static_cast<float>(perFlap)) /
+                             static_cast<float>(flaps);
+            const float a1 =
+                2.0f * m::kPi *
+                (static_cast<float>(f) + static_cast<float>(s + 1) / static_cast<float>(perFlap)) /
+                static_cast<float>(flaps);
             const Vector3 r0(0.0f, std::cos(a0) * p.diskRadius, std::sin(a0) * p.diskRadius);
             const Vector3 r1(0.0f, std::cos(a1) * p.diskRadius, std::sin(a1) * p.diskRadius);
             for (float side : {-1.0f, 1.0f}) {
@@ -123,7 +146,8 @@ void GrinderDisk(MeshBuilder& b, const GrinderMeshParams& p) {
     }
     // The nut on the front face.
     const float nut = p.diskRadius * 0.22f;
-    std::vector<Vector3> spine = {Vector3(h * 0.5f, 0, 0), Vector3(h + nut * 0.2f, 0, 0), Vector3(h + nut * 0.45f, 0, 0)};
+    std::vector<Vector3> spine = {Vector3(h * 0.5f, 0, 0), Vector3(h + nut * 0.2f, 0, 0),
+                                  Vector3(h + nut * 0.45f, 0, 0)};
     Loft(b, RingsAlongSpine(spine, Vector3(0, 1, 0), [&](float) { return engine::Vector2(nut, nut); }), 6,
          Flat(p.headColor), false, true, 0.05f);
 }
@@ -133,7 +157,8 @@ void GrinderBody(MeshBuilder& b, const GrinderMeshParams& p) {
     b.Box(Vector3(0.0f, 0.0f, -0.11f), Vector3(0.17f, 0.15f, 0.13f), p.headColor);
     {
         std::vector<Vector3> spine = {Vector3(0, 0, -0.05f), Vector3(0, 0, -0.025f), Vector3(0, 0, -0.012f)};
-        Loft(b, RingsAlongSpine(spine, Vector3(1, 0, 0), [&](float) { return engine::Vector2(0.04f, 0.04f); }),
+        Loft(b,
+             RingsAlongSpine(spine, Vector3(1, 0, 0), [&](float) { return engine::Vector2(0.04f, 0.04f); }),
              p.segments / 2, Flat(Shade(p.headColor, 0.8f)), false, true, 0.1f);
     }
     // Guard: half a ring behind the disk's upper half.
@@ -162,26 +187,33 @@ void GrinderBody(MeshBuilder& b, const GrinderMeshParams& p) {
         std::vector<Vector3> spine;
         constexpr int kRings = 14;
         for (int i = 0; i <= kRings; ++i)
-            spine.push_back(Vector3(0.07f + p.bodyLength * static_cast<float>(i) / static_cast<float>(kRings), 0.0f, -0.11f));
-        Loft(b, RingsAlongSpine(spine, Vector3(0, 0, 1), [&](float t) {
-                 const float r = p.bodyRadius * (0.9f + 0.12f * std::sin(m::kPi * t));
-                 return engine::Vector2(r, r);
-             }),
-             p.segments, [&](int, float along, float angle) {
-                 if (along > 0.55f && along < 0.85f) return p.gripColor;
-                 if (along > 0.88f && std::fmod(angle * 4.0f / m::kPi, 1.0f) < 0.4f) return p.gripColor;
-                 return p.bodyColor;
-             },
-             true, true, 0.45f);
+            spine.push_back(Vector3(0.07f + p.bodyLength * static_cast<float>(i) / static_cast<float>(kRings),
+                                    0.0f, -0.11f));
+        Loft(
+            b,
+            RingsAlongSpine(spine, Vector3(0, 0, 1),
+                            [&](float t) {
+                                const float r = p.bodyRadius * (0.9f + 0.12f * std::sin(m::kPi * t));
+                                return engine::Vector2(r, r);
+                            }),
+            p.segments,
+            [&](int, float along, float angle) {
+                if (along > 0.55f && along < 0.85f) return p.gripColor;
+                if (along > 0.88f && std::fmod(angle * 4.0f / m::kPi, 1.0f) < 0.4f) return p.gripColor;
+                return p.bodyColor;
+            },
+            true, true, 0.45f);
     }
     // Side handle toward -X.
     {
-        const std::vector<Vector3> spine = Bezier(Vector3(-0.07f, 0.0f, -0.11f), Vector3(-0.2f, 0.05f, -0.11f),
-                                                  Vector3(-0.32f, 0.14f, -0.12f), 8);
-        Loft(b, RingsAlongSpine(spine, Vector3(0, 0, 1), [&](float t) {
-                 const float r = 0.028f + 0.006f * t;
-                 return engine::Vector2(r, r);
-             }),
+        const std::vector<Vector3> spine = Bezier(
+            Vector3(-0.07f, 0.0f, -0.11f), Vector3(-0.2f, 0.05f, -0.11f), Vector3(-0.32f, 0.14f, -0.12f), 8);
+        Loft(b,
+             RingsAlongSpine(spine, Vector3(0, 0, 1),
+                             [&](float t) {
+                                 const float r = 0.028f + 0.006f * t;
+                                 return engine::Vector2(r, r);
+                             }),
              p.segments / 2, Flat(p.gripColor), false, true, 0.6f);
     }
 }

@@ -3,8 +3,8 @@
 // Spatula: in its own space the middle of the blade's tip is the origin, where its rays start
 // along +Z. The blade runs back from the tip, turned by `bladeAngle` about X away from -Z (so a
 // camera looking along the rays sees its face, not its edge); behind it a shank, a ferrule and a
-// handle bent a further `handleAngle` away from the blade's plane. Grinder, in parts so that the disk can spin and the
-// body can shake: "disk" is a flat flap disk facing along its own +X (it spins about X), its
+// handle bent a further `handleAngle` away from the blade's plane. Grinder, in parts so that the disk can
+// spin and the body can shake: "disk" is a flat flap disk facing along its own +X (it spins about X), its
 // front face at x = +thickness/2 with a nut; "body" is the gear head behind a disk that would sit
 // at the origin facing +Z, the motor housing reaching out along +X and a side handle toward -X.
 #pragma once
@@ -24,8 +24,8 @@ namespace contentgen {
 
 struct SpatulaMeshParams {
     float bladeLength = 0.5f;
-    float bladeWidth = 0.34f;   // at the tip
-    float neckWidth = 0.08f;    // where the blade meets the shank
+    float bladeWidth = 0.34f;  // at the tip
+    float neckWidth = 0.08f;   // where the blade meets the shank
     float bladeThickness = 0.025f;
     float shankLength = 0.16f;
     float handleLength = 0.7f;
@@ -44,8 +44,8 @@ struct GrinderMeshParams {
     std::string part = "body";  // "body" or "disk"
     float diskRadius = 0.22f;
     float diskThickness = 0.03f;
-    int flaps = 14;             // coloured sectors of the disk (so its spin shows)
-    float bodyLength = 0.6f;    // of the motor housing
+    int flaps = 14;           // coloured sectors of the disk (so its spin shows)
+    float bodyLength = 0.6f;  // of the motor housing
     float bodyRadius = 0.08f;
     int segments = 24;
     engine::Color diskColor{0.55f, 0.5f, 0.44f, 1.0f};

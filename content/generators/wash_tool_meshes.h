@@ -31,8 +31,8 @@ struct SpongeMeshParams {
     float roundness = 0.45f;  // 0..1 of half the smallest side
     int resolution = 8;       // grid cells along each side of each face
     std::uint64_t seed = 1;
-    float pores = 0.35f;      // share of vertices darkened as pores (0..1)
-    float scourer = 0.3f;     // share of the thickness on the back in the scourer colour (0: none)
+    float pores = 0.35f;   // share of vertices darkened as pores (0..1)
+    float scourer = 0.3f;  // share of the thickness on the back in the scourer colour (0: none)
     engine::Color color{0.98f, 0.8f, 0.2f, 1.0f};
     engine::Color scourerColor{0.2f, 0.55f, 0.3f, 1.0f};
 

@@ -29,11 +29,11 @@ namespace contentgen {
 
 struct WashableHorseParams {
     std::string part = "body";
-    float length = 0.0f;   // 0: the part's own default length
-    float width = 1.0f;    // scales the thickness side to side
-    float height = 1.0f;   // and up and down
-    int segments = 40;     // around the body (or head, ear)
-    int rings = 48;        // along the body
+    float length = 0.0f;         // 0: the part's own default length
+    float width = 1.0f;          // scales the thickness side to side
+    float height = 1.0f;         // and up and down
+    int segments = 40;           // around the body (or head, ear)
+    int rings = 48;              // along the body
     float flankBottom = -60.0f;  // degrees below the barrel's side where v = 0
     float flankTop = 85.0f;      // degrees above it where v = 1
     engine::Color coatColor{0.45f, 0.27f, 0.14f, 1.0f};

@@ -5,10 +5,10 @@
 #include "game/dirt/horseshoe.h"
 #include "game/dirt/mesh_readeable.h"
 #include "game/dirt/mud.h"
-#include "game/dirt/solar_panel.h"
 #include "game/dirt/rope.h"
 #include "game/dirt/rope_point.h"
 #include "game/dirt/rope_segment.h"
+#include "game/dirt/solar_panel.h"
 #include "game/dirt/texture_cleaner_data.h"
 
 void RegisterDirtTypes(engine::AssetDatabase& db) {

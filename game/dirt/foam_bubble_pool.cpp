@@ -4,11 +4,13 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 
-int FoamBubblePool::Fill(const std::shared_ptr<engine::Template>& bubble, engine::Transform& parent, int count) {
+int FoamBubblePool::Fill(const std::shared_ptr<engine::Template>& bubble, engine::Transform& parent,
+                         int count) {
     store_.clear();
     next_ = 0;
     if (!bubble) {
-        engine::Log::Info(parent.gameObject().Name() + ": there is no foam bubble template; no bubbles are placed");
+        engine::Log::Info(parent.gameObject().Name() +
+                          ": there is no foam bubble template; no bubbles are placed");
         return 0;
     }
     store_.reserve(static_cast<std::size_t>(count > 0 ? count : 0));

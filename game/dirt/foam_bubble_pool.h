@@ -35,7 +35,8 @@ public:
     /// Replaces the store by `count` new bubbles made from `bubble` as children of `parent`, in
     /// creation order. Returns how many were made (0 for a null template, or one without a
     /// FoamBubbles component). The placed list is left as it is.
-    int Fill(const std::shared_ptr<engine::Template>& bubble, engine::Transform& parent, int count = kCapacity);
+    int Fill(const std::shared_ptr<engine::Template>& bubble, engine::Transform& parent,
+             int count = kCapacity);
 
     /// The next bubble not yet placed, taken out of the store; nullptr once the store is empty.
     FoamBubbles* Take();

@@ -22,8 +22,9 @@ void FoamBubbles::Initialize(const engine::Vector3& point, engine::Transform* pa
     if (parent) {
         const float parentScale = parent->LossyScale().x;
         if (parentScale == 0.0f || !std::isfinite(parentScale)) {
-            engine::Log::Info(gameObject().Name() +
-                              ": the surface a bubble is placed on has no x scale; the bubble keeps its own size");
+            engine::Log::Info(
+                gameObject().Name() +
+                ": the surface a bubble is placed on has no x scale; the bubble keeps its own size");
         } else {
             size = size / parentScale * kParentScale;
         }

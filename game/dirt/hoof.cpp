@@ -48,7 +48,8 @@ Hoof::~Hoof() {
 void Hoof::InitializeTextureCleaner(std::shared_ptr<engine::Texture2D> mask,
                                     const std::vector<std::shared_ptr<engine::Texture2D>>& brushes,
                                     std::shared_ptr<engine::Material> material, engine::LayerMask layerMask) {
-    _textureCleaner = std::make_unique<TextureCleaner>(std::move(mask), brushes, std::move(material), layerMask);
+    _textureCleaner =
+        std::make_unique<TextureCleaner>(std::move(mask), brushes, std::move(material), layerMask);
 }
 
 float Hoof::MudCleaned() const {
@@ -94,7 +95,8 @@ void Hoof::MudCleaning(Spatula* tool, const engine::Vector3& direction) {
     const SpatulaSettings* settings = spatula.Settings().get();
     // Within 60 degrees of straight up (or a still pointer, exactly 1 away from up): the maximum.
     const bool upward = engine::math::Distance(engine::Vector3(0.0f, 1.0f, 0.0f), direction) <= 1.0f;
-    const float force = settings ? (upward ? settings->MaxCleaningForce() : settings->MinCleaningForce()) : 0.0f;
+    const float force =
+        settings ? (upward ? settings->MaxCleaningForce() : settings->MinCleaningForce()) : 0.0f;
     const int shares = mudWork_.Begin(spatula.transform().Position(), engine::Time::DeltaTime());
     const engine::LayerMask layers = _textureCleaner->LayerMask();
     bool cleaned = false;
@@ -105,7 +107,8 @@ void Hoof::MudCleaning(Spatula* tool, const engine::Vector3& direction) {
             ray.origin += mudWork_.Offset(i);
             _modelCleaner->Clean(ray, layers);
         }
-        ChanceParticle(kSpatulaParticleChance, spatula.Particle(), rays[0], layers, spatula.Speed() > kParticleSpeed);
+        ChanceParticle(kSpatulaParticleChance, spatula.Particle(), rays[0], layers,
+                       spatula.Speed() > kParticleSpeed);
         cleaned = true;
     }
     if (!cleaned) return;
@@ -195,9 +198,11 @@ void Hoof::InstallingTheHorseshoe(Horseshoe& horseshoe) {
                 if (!nail) continue;
                 nail->SetLocalScale(engine::Vector3(0.0f));
                 const engine::Ref<engine::GameObject> nailObject(&nail->gameObject());
-                engine::tween::Scale(nail, engine::Vector3(1.0f), kNailPopSeconds).SetDelay(at).OnStart([nailObject] {
-                    if (engine::GameObject* n = nailObject.Get()) n->SetActive(true);
-                });
+                engine::tween::Scale(nail, engine::Vector3(1.0f), kNailPopSeconds)
+                    .SetDelay(at)
+                    .OnStart([nailObject] {
+                        if (engine::GameObject* n = nailObject.Get()) n->SetActive(true);
+                    });
             }
         });
     if (ProgressBar* bar = Bar())
@@ -223,8 +228,9 @@ void Hoof::HammerNail(Hammer& hammer, Horseshoe& horseshoe) {
             if (!hoof || !*hoof || !s) return;
             s->SetHammeringCount(s->HammeringCount() + 1);
             if (ProgressBar* bar = Bar())
-                bar->Update(static_cast<float>(s->HammeringCount()),
-                            static_cast<float>(s->Nails().size()) * static_cast<float>(Horseshoe::kBlowsPerNail));
+                bar->Update(
+                    static_cast<float>(s->HammeringCount()),
+                    static_cast<float>(s->Nails().size()) * static_cast<float>(Horseshoe::kBlowsPerNail));
         });
     }
     hammer.DriveIn(horseshoe.CurrentNail(), blowEnd_);

@@ -58,13 +58,15 @@ Horse::~Horse() {
 void Horse::InitializeFoam(std::shared_ptr<engine::Texture2D> mask,
                            const std::vector<std::shared_ptr<engine::Texture2D>>& brushes,
                            std::shared_ptr<engine::Material> material, engine::LayerMask layerMask) {
-    _foamTextureCleaner = std::make_unique<TextureCleaner>(std::move(mask), brushes, std::move(material), layerMask);
+    _foamTextureCleaner =
+        std::make_unique<TextureCleaner>(std::move(mask), brushes, std::move(material), layerMask);
 }
 
 void Horse::InitializeWater(std::shared_ptr<engine::Texture2D> mask,
                             const std::vector<std::shared_ptr<engine::Texture2D>>& brushes,
                             std::shared_ptr<engine::Material> material, engine::LayerMask layerMask) {
-    _waterTextureCleaner = std::make_unique<TextureCleaner>(std::move(mask), brushes, std::move(material), layerMask);
+    _waterTextureCleaner =
+        std::make_unique<TextureCleaner>(std::move(mask), brushes, std::move(material), layerMask);
     ShowMudUnderLather();
 }
 
@@ -197,7 +199,8 @@ void Horse::FinalCleaning() {
     if (_modelCleaner) {
         _modelCleaner->CleanAll();
     } else {
-        engine::Log::Info("Horse: the rinse ends before the bubbles were counted; every bubble placed bursts");
+        engine::Log::Info(
+            "Horse: the rinse ends before the bubbles were counted; every bubble placed bursts");
         if (lastBubbles_) ModelCleaner<FoamBubbles>(lastBubbles_).CleanAll();
     }
     for (const engine::Ref<engine::ParticleSystem>& cloud : *_stinky)

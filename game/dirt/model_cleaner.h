@@ -90,7 +90,8 @@ public:
     float GetDirtCleaned() const {
         const float count = static_cast<float>(_dirts->size());
         if (totalDirt_ == 0) return count == 0.0f ? 100.0f : 0.0f;
-        return ClampPercent((static_cast<float>(totalDirt_) - count) / static_cast<float>(totalDirt_) * 100.0f);
+        return ClampPercent((static_cast<float>(totalDirt_) - count) / static_cast<float>(totalDirt_) *
+                            100.0f);
     }
 
 private:

@@ -44,7 +44,8 @@ float Rope::Lenght() const {
 
 void Rope::Start() {
     if (points.size() < 2)
-        engine::Log::Info(gameObject().Name() + ": the rope has fewer than two points; nothing holds it together");
+        engine::Log::Info(gameObject().Name() +
+                          ": the rope has fewer than two points; nothing holds it together");
     engine::StartRoutine(*this, DelaySimulation());
     Init();
 }
@@ -105,7 +106,8 @@ void Rope::ConstraintPass() {
         if (!a.point || !b.point) continue;
         const engine::Vector3 mid = (a.position + b.position) * 0.5f;
         const float distance = engine::math::Distance(a.position, b.position);
-        const engine::Vector3 u = distance > kMinDistance ? (a.position - b.position) / distance : engine::Vector3(0.0f);
+        const engine::Vector3 u =
+            distance > kMinDistance ? (a.position - b.position) / distance : engine::Vector3(0.0f);
         // The length is worked out anew at each use: without FixedLenght it follows the ends,
         // which the first segment may just have moved.
         if (!a.locked) a.position = mid + u * ChainLenght() * 0.5f;

@@ -9,8 +9,8 @@
 // N being the number of points (not of segments), worked out anew on every use. One constraint
 // pass walks the segments in order; each free end of a segment goes to half a length from the
 // segment's midpoint and a locked end stays where it is, without taking over the other end's
-// share (so one pass halves the length error of a segment with one locked end). Ends closer than 0.00001 have no direction: both free ends go to
-// the midpoint.
+// share (so one pass halves the length error of a segment with one locked end). Ends closer than 0.00001 have
+// no direction: both free ends go to the midpoint.
 //
 // Life: waiting until the first frame in which the rope's object is active; then, before that
 // frame's Update, 100 constraint passes relax the authored chain, UseUniyGravity is cleared (so

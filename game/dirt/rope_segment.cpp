@@ -30,7 +30,8 @@ void RopeSegment::Fit() {
     const engine::Vector3 along = b - a;
     const float length = engine::math::Magnitude(along);
     self.SetPosition((a + b) * 0.5f);
-    if (length > 0.00001f) self.SetRotation(engine::math::FromToRotation(engine::Vector3(0.0f, 1.0f, 0.0f), along));
+    if (length > 0.00001f)
+        self.SetRotation(engine::math::FromToRotation(engine::Vector3(0.0f, 1.0f, 0.0f), along));
     engine::Vector3 scale(_thickness, length > 0.00001f ? length : 0.0f, _thickness);
     if (const engine::Transform* parent = self.Parent()) {
         const engine::Vector3 p = parent->LossyScale();

@@ -28,9 +28,8 @@ void SolarPanel::Describe(engine::TypeInfo<SolarPanel>& t) {
 void SolarPanel::Awake() {
     const std::string who = "SolarPanel " + gameObject().Name() + ": ";
     if (dirtMaskTextureBase) {
-        dirtMaskTexture = std::make_shared<engine::Texture2D>(dirtMaskTextureBase->Width(),
-                                                              dirtMaskTextureBase->Height(),
-                                                              dirtMaskTextureBase->RawData());
+        dirtMaskTexture = std::make_shared<engine::Texture2D>(
+            dirtMaskTextureBase->Width(), dirtMaskTextureBase->Height(), dirtMaskTextureBase->RawData());
         dirtMaskTexture->name = dirtMaskTextureBase->name;
         dirtMaskTexture->Apply();
     } else {
@@ -44,8 +43,8 @@ void SolarPanel::Awake() {
         engine::Log::Info(who + "no material set; the dirt is wiped but not shown");
     }
     if (!dirtBrush) {
-        engine::Log::Info(who + "no brush set; wiping with a clearing " + std::to_string(kFallbackBrushSize) + "x" +
-                          std::to_string(kFallbackBrushSize) + " brush");
+        engine::Log::Info(who + "no brush set; wiping with a clearing " + std::to_string(kFallbackBrushSize) +
+                          "x" + std::to_string(kFallbackBrushSize) + " brush");
         dirtBrush = std::make_shared<engine::Texture2D>(kFallbackBrushSize, kFallbackBrushSize,
                                                         engine::Color(0, 0, 0, 1));
     }
@@ -59,7 +58,8 @@ void SolarPanel::Awake() {
         const int height = dirtMaskTextureBase->Height();
         for (int x = 0; x < width; ++x)
             for (int y = 0; y < height; ++y) dirtAmountTotal += dirtMaskTextureBase->GetPixel(x, y).g;
-        if (!(dirtAmountTotal > 0.0f)) engine::Log::Info(who + "the dirt mask has no dirt; the panel counts as clean");
+        if (!(dirtAmountTotal > 0.0f))
+            engine::Log::Info(who + "the dirt mask has no dirt; the panel counts as clean");
     }
     dirtAmount = dirtAmountTotal;
 }
@@ -92,7 +92,8 @@ bool SolarPanel::Wipe(const engine::Vector3& pointer) {
     if (!camera) {
         if (!warnedNoCamera_) {
             warnedNoCamera_ = true;
-            engine::Log::Info("SolarPanel " + gameObject().Name() + ": there is no main camera to wipe through");
+            engine::Log::Info("SolarPanel " + gameObject().Name() +
+                              ": there is no main camera to wipe through");
         }
         return false;
     }
@@ -104,7 +105,8 @@ bool SolarPanel::Wipe(const engine::Vector3& pointer) {
     const engine::Vector2 uv = hit.textureCoord;
     const int px = static_cast<int>(uv.x * static_cast<float>(dirtMaskTexture->Width()));
     const int py = static_cast<int>(uv.y * static_cast<float>(dirtMaskTexture->Height()));
-    if (std::abs(px - lastPaintPixelPosition.x) + std::abs(py - lastPaintPixelPosition.y) < kStampSpacing) return false;
+    if (std::abs(px - lastPaintPixelPosition.x) + std::abs(py - lastPaintPixelPosition.y) < kStampSpacing)
+        return false;
     lastPaintPixelPosition = {px, py};
     Stamp(px, py);
     return true;

@@ -46,14 +46,15 @@ TextureCleaner::TextureCleaner(std::shared_ptr<engine::Texture2D> mask,
     TotalDirt = GetTotalDirt();
     DirtAmount = TotalDirt;
     if (!(TotalDirt > 0.0f))
-        engine::Log::Info(std::string("TextureCleaner: ") + (_maskBase ? "the mask has no dirt" : "no mask given") +
-                          "; it counts as clean");
+        engine::Log::Info(std::string("TextureCleaner: ") +
+                          (_maskBase ? "the mask has no dirt" : "no mask given") + "; it counts as clean");
 
     _layerMask = layerMask;
     InitializeTexture();
 }
 
-std::shared_ptr<engine::Texture2D> TextureCleaner::Resize(const engine::Texture2D& source, int targetX, int targetY) {
+std::shared_ptr<engine::Texture2D> TextureCleaner::Resize(const engine::Texture2D& source, int targetX,
+                                                          int targetY) {
     std::shared_ptr<engine::Texture2D> result = source.Rescaled(targetX, targetY);
     result->name = source.name;
     result->Apply();
@@ -77,7 +78,8 @@ const engine::Texture2D& TextureCleaner::GetBrush() const {
 
 void TextureCleaner::InitializeTexture() {
     if (_maskBase) {
-        _mask = std::make_shared<engine::Texture2D>(_maskBase->Width(), _maskBase->Height(), _maskBase->RawData());
+        _mask = std::make_shared<engine::Texture2D>(_maskBase->Width(), _maskBase->Height(),
+                                                    _maskBase->RawData());
         _mask->name = _maskBase->name;
     } else {
         _mask = std::make_shared<engine::Texture2D>(1, 1, engine::Color(0, 0, 0, 1));
@@ -94,7 +96,8 @@ void TextureCleaner::Clean(const engine::Ray& ray) {
     const engine::Vector2 uv = hit.textureCoord;
     const int px = static_cast<int>(uv.x * static_cast<float>(_mask->Width()));
     const int py = static_cast<int>(uv.y * static_cast<float>(_mask->Height()));
-    if (std::abs(px - lastPaintPixelPosition.x) + std::abs(py - lastPaintPixelPosition.y) < kStampSpacing) return;
+    if (std::abs(px - lastPaintPixelPosition.x) + std::abs(py - lastPaintPixelPosition.y) < kStampSpacing)
+        return;
     lastPaintPixelPosition = {px, py};
 
     const int brushWidth = brush.Width();

@@ -80,7 +80,8 @@ public:
 
 private:
     /// `source` stretched over a targetX × targetY texture (bilinear, as a render target draw).
-    static std::shared_ptr<engine::Texture2D> Resize(const engine::Texture2D& source, int targetX, int targetY);
+    static std::shared_ptr<engine::Texture2D> Resize(const engine::Texture2D& source, int targetX,
+                                                     int targetY);
     float GetTotalDirt() const;
     const engine::Texture2D& GetBrush() const;
     void InitializeTexture();

@@ -14,7 +14,8 @@ using engine::Transform;
 using engine::Vector2;
 using engine::Vector3;
 
-bool Functions::AddState(StatesMap& statesMap, int stateId, engine::Action<> OnStart, engine::Action<int> OnEnd) {
+bool Functions::AddState(StatesMap& statesMap, int stateId, engine::Action<> OnStart,
+                         engine::Action<int> OnEnd) {
     StateDefault<> state;
     state.OnStart = std::move(OnStart);
     state.OnEnd = std::move(OnEnd);
@@ -29,7 +30,8 @@ bool Functions::AddState(StatesMap& statesMap, int stateId, engine::Action<> OnS
 std::string Functions::GetFullName(const GameObject* go) {
     if (!go) return {};
     std::string name = go->Name();
-    for (const Transform* t = go->transform().Parent(); t; t = t->Parent()) name = t->gameObject().Name() + "/" + name;
+    for (const Transform* t = go->transform().Parent(); t; t = t->Parent())
+        name = t->gameObject().Name() + "/" + name;
     return name;
 }
 
@@ -43,7 +45,8 @@ GameObject* Functions::FindObject(GameObject* parent, std::string_view name) {
 
 void Functions::SetActiveAllComponents(GameObject* content, bool active) {
     if (!content) return;
-    for (engine::Behaviour* b : content->GetComponentsInChildren<engine::Behaviour>(true)) b->SetEnabled(active);
+    for (engine::Behaviour* b : content->GetComponentsInChildren<engine::Behaviour>(true))
+        b->SetEnabled(active);
 }
 
 void Functions::SetLayerRecursively(GameObject* obj, int layer) {
@@ -63,8 +66,8 @@ engine::Tween Functions::DOVolume(engine::AudioSource* audioSource, float endVal
     if (!audioSource) return {};
     // The tween ends with the source, so the getter and setter only run while it lives.
     return engine::tween::To(
-        audioSource, [audioSource] { return audioSource->Volume(); }, [audioSource](float v) { audioSource->SetVolume(v); },
-        endValue, duration);
+        audioSource, [audioSource] { return audioSource->Volume(); },
+        [audioSource](float v) { audioSource->SetVolume(v); }, endValue, duration);
 }
 
 Transform* Functions::FindNearest(const Vector3& pointFrom, const std::vector<Transform*>& objects,
@@ -100,8 +103,8 @@ Transform* Functions::FindNearest(const Transform* obj, const std::vector<Transf
     return Nearest(obj->Position(), objects, excluded);
 }
 
-Transform* Functions::FindNearest(const Transform* obj, const std::vector<Transform*>& objects, float maxSearchDistance,
-                                  const std::vector<Transform*>& exclude) {
+Transform* Functions::FindNearest(const Transform* obj, const std::vector<Transform*>& objects,
+                                  float maxSearchDistance, const std::vector<Transform*>& exclude) {
     Transform* nearest = FindNearest(obj, objects, exclude);
     if (!nearest) return nullptr;
     const Vector3 a = nearest->Position();

@@ -32,7 +32,8 @@ public:
     /// Adds a record with the default condition and Handle, and the given entry and exit actions,
     /// under `stateId`. An id already present is refused: the existing record stays, one warning
     /// line is logged and false is returned.
-    static bool AddState(StatesMap& statesMap, int stateId, engine::Action<> OnStart, engine::Action<int> OnEnd);
+    static bool AddState(StatesMap& statesMap, int stateId, engine::Action<> OnStart,
+                         engine::Action<int> OnEnd);
 
     // --- the object tree ---
     /// The names from the root down to `go`, joined by "/" ("Level/Model/Hoof"); "" for null.
@@ -62,7 +63,8 @@ public:
     /// references (engine::Ref) a destroyed object reads as null too.
     template <class P>
     static void RemoveNull(std::vector<P>& list) {
-        list.erase(std::remove_if(list.begin(), list.end(), [](const P& p) { return p == nullptr; }), list.end());
+        list.erase(std::remove_if(list.begin(), list.end(), [](const P& p) { return p == nullptr; }),
+                   list.end());
     }
 
     // --- rendering and audio ---
@@ -76,18 +78,23 @@ public:
     // The core search walks `objects` in order, skips null and excluded entries, and keeps the
     // first candidate unless a later one is strictly nearer (3D distance): ties keep the earlier.
     /// The nearest of `objects` to the point; nullptr when none remains.
-    static engine::Transform* FindNearest(const engine::Vector3& pointFrom, const std::vector<engine::Transform*>& objects,
+    static engine::Transform* FindNearest(const engine::Vector3& pointFrom,
+                                          const std::vector<engine::Transform*>& objects,
                                           const std::vector<engine::Transform*>& exclude);
     /// The point lifted to z = 0; distances stay three-dimensional.
-    static engine::Transform* FindNearest(const engine::Vector2& pointFrom, const std::vector<engine::Transform*>& objects,
+    static engine::Transform* FindNearest(const engine::Vector2& pointFrom,
+                                          const std::vector<engine::Transform*>& objects,
                                           const std::vector<engine::Transform*>& exclude);
     /// From `obj`'s world position, `obj` itself always excluded.
-    static engine::Transform* FindNearest(const engine::Transform* obj, const std::vector<engine::Transform*>& objects,
+    static engine::Transform* FindNearest(const engine::Transform* obj,
+                                          const std::vector<engine::Transform*>& objects,
                                           const std::vector<engine::Transform*>& exclude);
     /// As above, or nullptr when the result is farther than `maxSearchDistance` from `obj` in x and
     /// y (z ignored); a distance equal to the limit is accepted.
-    static engine::Transform* FindNearest(const engine::Transform* obj, const std::vector<engine::Transform*>& objects,
-                                          float maxSearchDistance, const std::vector<engine::Transform*>& exclude);
+    static engine::Transform* FindNearest(const engine::Transform* obj,
+                                          const std::vector<engine::Transform*>& objects,
+                                          float maxSearchDistance,
+                                          const std::vector<engine::Transform*>& exclude);
     /// The T whose transform is nearest to `obj`, excluding `obj` and the transforms of `exclude`.
     template <class T>
     static T* FindNearest(const engine::Transform* obj, const std::vector<T*>& objects,
@@ -104,6 +111,7 @@ public:
     }
 
 private:
-    static engine::Transform* Nearest(const engine::Vector3& pointFrom, const std::vector<engine::Transform*>& objects,
+    static engine::Transform* Nearest(const engine::Vector3& pointFrom,
+                                      const std::vector<engine::Transform*>& objects,
                                       const std::vector<const engine::Transform*>& excluded);
 };

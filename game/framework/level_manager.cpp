@@ -19,9 +19,13 @@ void Level::Describe(engine::TypeInfo<Level>& t) {
     t.Field("SkyboxMaterial", &Level::SkyboxMaterial);
 }
 
-void LevelList::Describe(engine::TypeInfo<LevelList>& t) { t.Field("Levels", &LevelList::Levels); }
+void LevelList::Describe(engine::TypeInfo<LevelList>& t) {
+    t.Field("Levels", &LevelList::Levels);
+}
 
-LevelManager::LevelManager() { _default.Reset(this); }
+LevelManager::LevelManager() {
+    _default.Reset(this);
+}
 
 void LevelManager::Describe(engine::TypeInfo<LevelManager>& t) {
     t.Field("editorMode", &LevelManager::editorMode);
@@ -40,12 +44,18 @@ static engine::KeyValueStore& StoreOf(const engine::Component& c) {
 }
 
 // A count below zero can only come from a hand-edited or damaged store: it reads as a fresh start.
-int LevelManager::StoredLevelCount() const { return std::max(0, StoreOf(*this).GetInt(PREFS_KEY_LEVEL_ID, 0)); }
+int LevelManager::StoredLevelCount() const {
+    return std::max(0, StoreOf(*this).GetInt(PREFS_KEY_LEVEL_ID, 0));
+}
 
 // The count stays at the top of the range rather than wrapping round to a negative number.
-static int Saturated(int count) { return count == std::numeric_limits<int>::max() ? count : count + 1; }
+static int Saturated(int count) {
+    return count == std::numeric_limits<int>::max() ? count : count + 1;
+}
 
-int LevelManager::CurrentLevelCount() const { return Saturated(StoredLevelCount()); }
+int LevelManager::CurrentLevelCount() const {
+    return Saturated(StoredLevelCount());
+}
 
 void LevelManager::Awake() {
     gameObject().scene().world().SetTargetFrameRate(60);
@@ -53,11 +63,17 @@ void LevelManager::Awake() {
     SelectLevel(StoreOf(*this).GetInt(PREFS_KEY_LAST_INDEX, 0), true);
 }
 
-void LevelManager::OnDestroy() { SaveLastIndex(); }
+void LevelManager::OnDestroy() {
+    SaveLastIndex();
+}
 
-void LevelManager::OnApplicationQuit() { SaveLastIndex(); }
+void LevelManager::OnApplicationQuit() {
+    SaveLastIndex();
+}
 
-void LevelManager::SaveLastIndex() { StoreOf(*this).SetInt(PREFS_KEY_LAST_INDEX, CurrentLevelIndex); }
+void LevelManager::SaveLastIndex() {
+    StoreOf(*this).SetInt(PREFS_KEY_LAST_INDEX, CurrentLevelIndex);
+}
 
 int LevelManager::GetCorrectedIndex(int levelIndex) const {
     const int count = static_cast<int>(Levels.size());
@@ -84,8 +100,8 @@ void LevelManager::SelectLevel(int levelIndex, bool indexCheck) {
     }
     if (indexCheck) levelIndex = GetCorrectedIndex(levelIndex);
     if (levelIndex < 0 || levelIndex >= count) {
-        engine::Log::Warning("LevelManager: there is no level " + std::to_string(levelIndex) + " in a list of " +
-                             std::to_string(count) + "; the current level stays");
+        engine::Log::Warning("LevelManager: there is no level " + std::to_string(levelIndex) +
+                             " in a list of " + std::to_string(count) + "; the current level stays");
         return;
     }
     const Level& level = Levels[static_cast<std::size_t>(levelIndex)];
@@ -108,9 +124,13 @@ void LevelManager::NextLevel() {
     SelectLevel(CurrentLevelIndex + 1, true);
 }
 
-void LevelManager::RestartLevel() { SelectLevel(CurrentLevelIndex, false); }
+void LevelManager::RestartLevel() {
+    SelectLevel(CurrentLevelIndex, false);
+}
 
-void LevelManager::PrevLevel() { SelectLevel(CurrentLevelIndex - 1, true); }
+void LevelManager::PrevLevel() {
+    SelectLevel(CurrentLevelIndex - 1, true);
+}
 
 void LevelManager::ClearListAtIndex(int levelIndex) {
     if (levelIndex < 0 || levelIndex >= static_cast<int>(Levels.size())) return;
@@ -125,12 +145,14 @@ void LevelManager::SelLevelParams(const Level& level) {
     ClearChilds();
     engine::Instantiate(level.LevelPrefab, &transform());
     // The render device draws the world's sky behind everything; a level without one keeps it.
-    if (level.SkyboxMaterial) gameObject().scene().world().Service<engine::Sky>().SetMaterial(level.SkyboxMaterial);
+    if (level.SkyboxMaterial)
+        gameObject().scene().world().Service<engine::Sky>().SetMaterial(level.SkyboxMaterial);
 }
 
 void LevelManager::ClearChilds() {
     // At once, not at the end of the frame: the old stage must be gone before the new one is
     // created (the stage controller is found again through its Default).
     const std::vector<engine::Transform*> children = transform().Children();
-    for (auto it = children.rbegin(); it != children.rend(); ++it) engine::DestroyImmediate(&(*it)->gameObject());
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        engine::DestroyImmediate(&(*it)->gameObject());
 }

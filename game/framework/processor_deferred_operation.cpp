@@ -5,7 +5,9 @@
 
 #include "engine/core/time.h"
 
-ProcessorDeferredOperation::ProcessorDeferredOperation() { _default.Reset(this); }
+ProcessorDeferredOperation::ProcessorDeferredOperation() {
+    _default.Reset(this);
+}
 
 void ProcessorDeferredOperation::Append(Item item) {
     auto slot = std::make_unique<Slot>();
@@ -24,7 +26,9 @@ void ProcessorDeferredOperation::Add(engine::Action<> action, bool triggerOnce, 
     Append(std::move(item));
 }
 
-void ProcessorDeferredOperation::Add(engine::Action<> action, bool triggerOnce) { Add(std::move(action), triggerOnce, 1); }
+void ProcessorDeferredOperation::Add(engine::Action<> action, bool triggerOnce) {
+    Add(std::move(action), triggerOnce, 1);
+}
 
 void ProcessorDeferredOperation::Add(engine::Action<> action, bool triggerOnce, int triggerPeriodFrames) {
     Item item;

@@ -31,10 +31,10 @@ public:
         engine::Action<> action;
         bool triggerOnce = false;
         bool isUnscaledDelta = false;
-        float triggerPeriod = 0;       // seconds
+        float triggerPeriod = 0;  // seconds
         int triggerPeriodFrames = 0;
-        float curPeriodBuffer = 0;     // seconds counted since adding or the last run
-        int curFramesBuffer = 0;       // frames counted since adding or the last run
+        float curPeriodBuffer = 0;  // seconds counted since adding or the last run
+        int curFramesBuffer = 0;    // frames counted since adding or the last run
     };
 
     ProcessorDeferredOperation();

@@ -13,6 +13,7 @@ void ScriptableInitializer::Awake() {
         if (std::shared_ptr<Data> asset = _data[i])
             asset->Init();
         else
-            engine::Log::Warning("ScriptableInitializer: entry " + std::to_string(i) + " of the list is empty");
+            engine::Log::Warning("ScriptableInitializer: entry " + std::to_string(i) +
+                                 " of the list is empty");
     }
 }

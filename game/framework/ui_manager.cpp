@@ -14,11 +14,16 @@ using engine::Action;
 
 const char* UIManager::StateName(State state) {
     switch (state) {
-        case State::None: return "None";
-        case State::Start: return "Start";
-        case State::Play: return "Play";
-        case State::Lose: return "Lose";
-        case State::Win: return "Win";
+        case State::None:
+            return "None";
+        case State::Start:
+            return "Start";
+        case State::Play:
+            return "Play";
+        case State::Lose:
+            return "Lose";
+        case State::Win:
+            return "Win";
     }
     return "?";
 }
@@ -39,9 +44,13 @@ void UIManager::Describe(engine::TypeInfo<UIManager>& t) {
     t.Field("PanelWin", &UIManager::PanelWin);
 }
 
-void UIManager::Awake() { _audioSource.Reset(GetComponent<engine::AudioSource>()); }
+void UIManager::Awake() {
+    _audioSource.Reset(GetComponent<engine::AudioSource>());
+}
 
-void UIManager::Start() { SetCurState(State::Start); }
+void UIManager::Start() {
+    SetCurState(State::Start);
+}
 
 StateDefault<>* UIManager::FindState(State state) {
     auto it = statesMap.find(static_cast<int>(state));
@@ -90,8 +99,9 @@ void UIManager::SetCurState(State value) {
     while (changing_[mine].innerEntered) {
         changing_[mine].innerEntered = false;
         const State entered = curState;
-        engine::Log::Warning(std::string("UIManager: ") + StateName(entered) + " was entered while changing to " +
-                             StateName(value) + "; it is left again and " + StateName(value) + " wins");
+        engine::Log::Warning(std::string("UIManager: ") + StateName(entered) +
+                             " was entered while changing to " + StateName(value) +
+                             "; it is left again and " + StateName(value) + " wins");
         changing_[mine].from = entered;
         if (StateDefault<>* inner = FindState(entered)) {
             Action<int> onEnd = inner->OnEnd;
@@ -124,30 +134,50 @@ void UIManager::SetHighlightUIElement(engine::GameObject* go, bool arg) {
 // --- states ---
 
 void UIManager::SetupStateStart() {
-    Functions::AddState(statesMap, static_cast<int>(State::Start), Action<>::Bind(this, &UIManager::StateStartOnStart),
+    Functions::AddState(statesMap, static_cast<int>(State::Start),
+                        Action<>::Bind(this, &UIManager::StateStartOnStart),
                         Action<int>::Bind(this, &UIManager::StateStartOnEnd));
 }
 void UIManager::SetupStatePlay() {
-    Functions::AddState(statesMap, static_cast<int>(State::Play), Action<>::Bind(this, &UIManager::StatePlayOnStart),
+    Functions::AddState(statesMap, static_cast<int>(State::Play),
+                        Action<>::Bind(this, &UIManager::StatePlayOnStart),
                         Action<int>::Bind(this, &UIManager::StatePlayOnEnd));
 }
 void UIManager::SetupStateLose() {
-    Functions::AddState(statesMap, static_cast<int>(State::Lose), Action<>::Bind(this, &UIManager::StateLoseOnStart),
+    Functions::AddState(statesMap, static_cast<int>(State::Lose),
+                        Action<>::Bind(this, &UIManager::StateLoseOnStart),
                         Action<int>::Bind(this, &UIManager::StateLoseOnEnd));
 }
 void UIManager::SetupStateWin() {
-    Functions::AddState(statesMap, static_cast<int>(State::Win), Action<>::Bind(this, &UIManager::StateWinOnStart),
+    Functions::AddState(statesMap, static_cast<int>(State::Win),
+                        Action<>::Bind(this, &UIManager::StateWinOnStart),
                         Action<int>::Bind(this, &UIManager::StateWinOnEnd));
 }
 
-void UIManager::StateStartOnStart() { OpenPanel(PanelStart, "PanelStart"); }
-void UIManager::StateStartOnEnd(int) { ClosePanel(PanelStart, "PanelStart"); }
-void UIManager::StatePlayOnStart() { OpenPanel(PanelPlay, "PanelPlay"); }
-void UIManager::StatePlayOnEnd(int) { ClosePanel(PanelPlay, "PanelPlay"); }
-void UIManager::StateLoseOnStart() { OpenPanel(PanelLose, "PanelLose"); }
-void UIManager::StateLoseOnEnd(int) { ClosePanel(PanelLose, "PanelLose"); }
-void UIManager::StateWinOnStart() { OpenPanel(PanelWin, "PanelWin"); }
-void UIManager::StateWinOnEnd(int) { ClosePanel(PanelWin, "PanelWin"); }
+void UIManager::StateStartOnStart() {
+    OpenPanel(PanelStart, "PanelStart");
+}
+void UIManager::StateStartOnEnd(int) {
+    ClosePanel(PanelStart, "PanelStart");
+}
+void UIManager::StatePlayOnStart() {
+    OpenPanel(PanelPlay, "PanelPlay");
+}
+void UIManager::StatePlayOnEnd(int) {
+    ClosePanel(PanelPlay, "PanelPlay");
+}
+void UIManager::StateLoseOnStart() {
+    OpenPanel(PanelLose, "PanelLose");
+}
+void UIManager::StateLoseOnEnd(int) {
+    ClosePanel(PanelLose, "PanelLose");
+}
+void UIManager::StateWinOnStart() {
+    OpenPanel(PanelWin, "PanelWin");
+}
+void UIManager::StateWinOnEnd(int) {
+    ClosePanel(PanelWin, "PanelWin");
+}
 
 void UIManager::OpenPanel(const engine::Ref<Panel>& panel, const char* name) {
     if (Panel* p = panel.Get())

@@ -38,7 +38,8 @@ class UIManager : public engine::Behaviour {
 public:
     enum class State : int { None = 0, Start = 1, Play = 2, Lose = 3, Win = 4 };
     friend std::span<const engine::EnumName> EnumNames(State) {
-        static constexpr engine::EnumName names[] = {{"None", 0}, {"Start", 1}, {"Play", 2}, {"Lose", 3}, {"Win", 4}};
+        static constexpr engine::EnumName names[] = {
+            {"None", 0}, {"Start", 1}, {"Play", 2}, {"Lose", 3}, {"Win", 4}};
         return names;
     }
     /// "None", "Start", "Play", "Lose", "Win"; "?" for another value.
@@ -100,9 +101,9 @@ private:
 
     // Transitions in progress, outermost first (see the file comment).
     struct Change {
-        State from;          // the state this change leaves (has left)
-        State to;            // its target
-        bool innerEntered;   // a change inside its callbacks stored a state
+        State from;         // the state this change leaves (has left)
+        State to;           // its target
+        bool innerEntered;  // a change inside its callbacks stored a state
     };
     std::vector<Change> changing_;
 };

@@ -174,7 +174,8 @@ engine::Routine Cleaner::CrossFadeAfter(engine::Ref<engine::Animation> animator,
 }
 
 engine::Routine Cleaner::CrossFadeLoop(engine::Ref<engine::Animation> animator,
-                                       std::vector<std::shared_ptr<engine::AnimationClip>> clips, float delay) {
+                                       std::vector<std::shared_ptr<engine::AnimationClip>> clips,
+                                       float delay) {
     if (clips.empty()) co_return;
     std::size_t index = 0;
     for (;;) {

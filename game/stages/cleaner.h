@@ -119,7 +119,8 @@ protected:
     /// length plus `delay`, wrapping after the last clip. Ends at once on an empty list; a
     /// missing animator or clip skips the cross-fade, not the wait.
     static engine::Routine CrossFadeLoop(engine::Ref<engine::Animation> animator,
-                                         std::vector<std::shared_ptr<engine::AnimationClip>> clips, float delay);
+                                         std::vector<std::shared_ptr<engine::AnimationClip>> clips,
+                                         float delay);
 
     std::unique_ptr<DragController> _dragController;
     std::unique_ptr<FreeDragController> _freeDragController;

@@ -111,7 +111,9 @@ void HoofCleaner::OnUpdate() {
         SwitchTools(spatula, grinder, switchStart_, {});
 }
 
-void HoofCleaner::OnSwitchStart() { BeginHandOver(_hoof && !_hoof->SkipMud() ? "AMAZING!" : nullptr); }
+void HoofCleaner::OnSwitchStart() {
+    BeginHandOver(_hoof && !_hoof->SkipMud() ? "AMAZING!" : nullptr);
+}
 
 bool HoofCleaner::VictoryCondition(bool) {
     const float dust = _hoof ? _hoof->DustCleaned() : 0.0f;
@@ -119,7 +121,8 @@ bool HoofCleaner::VictoryCondition(bool) {
     // Written every played frame: a debug line, built only when the log shows those.
     if (engine::Log::Enabled(engine::LogLevel::Debug)) {
         char line[64];
-        std::snprintf(line, sizeof line, "%.7g %.7g", static_cast<double>(dust), static_cast<double>(threshold));
+        std::snprintf(line, sizeof line, "%.7g %.7g", static_cast<double>(dust),
+                      static_cast<double>(threshold));
         engine::Log::Debug(line);
     }
     return threshold <= dust || (_hoof && _hoof->SkipDust());
@@ -145,7 +148,8 @@ engine::Routine HoofCleaner::Victory() {
     if (Grinder* grinder = _grinder.Get()) {
         engine::Transform& t = grinder->transform();
         const engine::Ref<engine::GameObject> object(&grinder->gameObject());
-        engine::tween::MoveLocal(&t, t.LocalPosition() + t.Right() * kGrinderLeaveDistance, kGrinderLeaveDuration)
+        engine::tween::MoveLocal(&t, t.LocalPosition() + t.Right() * kGrinderLeaveDistance,
+                                 kGrinderLeaveDuration)
             .OnComplete([object] {
                 if (engine::GameObject* go = object.Get()) go->SetActive(false);
             });
@@ -167,8 +171,8 @@ engine::Routine HoofCleaner::HorseAnimation(std::shared_ptr<engine::AnimationCli
     return CrossFadeAfter(_horseAnimator, std::move(clip), delay);
 }
 
-engine::Routine HoofCleaner::HorseAnimation(std::vector<std::shared_ptr<engine::AnimationClip>> clips, float delay,
-                                            float startDelay) {
+engine::Routine HoofCleaner::HorseAnimation(std::vector<std::shared_ptr<engine::AnimationClip>> clips,
+                                            float delay, float startDelay) {
     co_await engine::WaitForSeconds(startDelay);
     co_await CrossFadeLoop(_horseAnimator, std::move(clips), delay);
 }

@@ -23,7 +23,9 @@ public:
     float DustThreshold() const { return _dustThreshold; }
 
     /// Authoring in code (content sets the fields below).
-    void SetTextureCleanerData(std::shared_ptr<::TextureCleanerData> d) { _textureCleanerData = std::move(d); }
+    void SetTextureCleanerData(std::shared_ptr<::TextureCleanerData> d) {
+        _textureCleanerData = std::move(d);
+    }
     void SetDustThreshold(float threshold) { _dustThreshold = threshold; }
 
     /// Content fields "_spatulaSettings", "_grinderSettings", "_textureCleanerData" (asset ids or

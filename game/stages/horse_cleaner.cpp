@@ -13,7 +13,8 @@ constexpr const char* kMaskOpacity = "_MaskOpacity";
 // The material and brush set entries of the coat's layers.
 constexpr std::size_t kClearEntry = 0;
 constexpr std::size_t kFoamEntry = 1;
-const std::vector<std::shared_ptr<engine::Texture2D>>& BrushSet(const TextureCleanerData& coat, std::size_t index) {
+const std::vector<std::shared_ptr<engine::Texture2D>>& BrushSet(const TextureCleanerData& coat,
+                                                                std::size_t index) {
     static const std::vector<std::shared_ptr<engine::Texture2D>> kNoBrushes;
     return index < coat.BrushesList().size() ? coat.BrushesList()[index].Brushes() : kNoBrushes;
 }
@@ -70,7 +71,8 @@ void HorseCleaner::OnAwake() {
     _horse->SetOwner(this);
     if (const TextureCleanerData* coat = _data ? _data->TextureCleanerData().get() : nullptr) {
         if (coat->Materials().size() < 2 || coat->BrushesList().size() < 2)
-            Warn("the horse stage's coat needs two materials and two brush sets; what is missing is left out");
+            Warn(
+                "the horse stage's coat needs two materials and two brush sets; what is missing is left out");
         _horse->InitializeFoam(coat->Mask(), BrushSet(*coat, 0), foam, coat->LayerMask());
         _horse->InitializeWater(coat->Mask(), BrushSet(*coat, 1), clear, coat->LayerMask());
     } else {
@@ -98,7 +100,9 @@ void HorseCleaner::OnUpdate() {
         SwitchTools(sponge, tube, switchStart_, {});
 }
 
-void HorseCleaner::OnSwitchStart() { BeginHandOver(_horse && !_horse->SkipMud() ? "WOW!" : nullptr); }
+void HorseCleaner::OnSwitchStart() {
+    BeginHandOver(_horse && !_horse->SkipMud() ? "WOW!" : nullptr);
+}
 
 bool HorseCleaner::VictoryCondition(bool) {
     return _horse && (_horse->FoamCleaned() >= Horse::kFoamFull || _horse->SkipFoam());
@@ -123,8 +127,8 @@ engine::Routine HorseCleaner::Victory() {
     PlayFinishSounds();
 }
 
-engine::Routine HorseCleaner::HorseAnimation(std::vector<std::shared_ptr<engine::AnimationClip>> clips, float delay,
-                                             float startDelay) {
+engine::Routine HorseCleaner::HorseAnimation(std::vector<std::shared_ptr<engine::AnimationClip>> clips,
+                                             float delay, float startDelay) {
     co_await engine::WaitForSeconds(startDelay);
     if (clips.empty()) {
         Warn("the horse stage has an empty clip list; the horse stands still");

@@ -22,7 +22,9 @@ public:
     const std::shared_ptr<::TextureCleanerData>& TextureCleanerData() const { return _textureCleanerData; }
 
     /// Authoring in code (content sets the fields below).
-    void SetTextureCleanerData(std::shared_ptr<::TextureCleanerData> d) { _textureCleanerData = std::move(d); }
+    void SetTextureCleanerData(std::shared_ptr<::TextureCleanerData> d) {
+        _textureCleanerData = std::move(d);
+    }
 
     /// Content fields "_spongeSettings", "_tubeSettings", "_textureCleanerData" (asset ids or
     /// inline assets).

@@ -135,9 +135,10 @@ engine::Routine HorseshoeCleaner::Victory() {
         hammer->SetCanDragged(false);
         engine::Transform& t = hammer->transform();
         const engine::Ref<engine::GameObject> object(&hammer->gameObject());
-        engine::tween::MoveLocalX(&t, t.LocalPosition().x + kHammerLeave, kHammerLeaveSeconds).OnComplete([object] {
-            if (engine::GameObject* go = object.Get()) go->SetActive(false);
-        });
+        engine::tween::MoveLocalX(&t, t.LocalPosition().x + kHammerLeave, kHammerLeaveSeconds)
+            .OnComplete([object] {
+                if (engine::GameObject* go = object.Get()) go->SetActive(false);
+            });
     }
     FinishPraise("BRILLIANT!");
 
@@ -147,7 +148,8 @@ engine::Routine HorseshoeCleaner::Victory() {
     if (_finalAnimation.size() >= 2) {
         engine::StartRoutine(*this, HorseAnimation(_finalAnimation[1], kSecondClipDelay));
     } else {
-        Warn("the shoeing stage has fewer than two _finalAnimation clips; the horse does not play its finish");
+        Warn(
+            "the shoeing stage has fewer than two _finalAnimation clips; the horse does not play its finish");
     }
     PlayFinishSounds();
 }

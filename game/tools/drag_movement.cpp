@@ -8,7 +8,8 @@
 #include "engine/render/camera.h"
 #include "game/tools/vector3_extension.h"
 
-DragMovement::DragMovement(engine::Transform& transform) : _transform(&transform), _camera(engine::Camera::Main()) {}
+DragMovement::DragMovement(engine::Transform& transform)
+    : _transform(&transform), _camera(engine::Camera::Main()) {}
 
 engine::Camera* DragMovement::GetCamera() {
     if (!_camera) _camera.Reset(engine::Camera::Main());
@@ -21,7 +22,8 @@ void DragMovement::Set() {
     if (!transform || !camera) return;
     const engine::Vector3 position = transform->Position();
     _zPosition = camera->WorldToScreenPoint(position).z;
-    _offset = position - Vector3Extension::GetMouseAsWorldPoint(engine::Input::MousePosition(), *camera, _zPosition);
+    _offset = position -
+              Vector3Extension::GetMouseAsWorldPoint(engine::Input::MousePosition(), *camera, _zPosition);
 }
 
 void DragMovement::Set(const engine::Vector3& mousePosition) {
@@ -49,7 +51,8 @@ void DragMovement::Set(const engine::Ray& ray, engine::LayerMask layerMask) {
                                   engine::Physics::kInfinity, layerMask))
         return;
     // Fixed at the first hit of the mover's life (a zero offset found then is taken again later).
-    if (engine::math::ApproxEqual(_startOffset, engine::Vector3(0.0f))) _startOffset = hit.point - transform->Position();
+    if (engine::math::ApproxEqual(_startOffset, engine::Vector3(0.0f)))
+        _startOffset = hit.point - transform->Position();
     _zPosition = camera->WorldToScreenPoint(hit.point - _startOffset).z;
 }
 
@@ -65,7 +68,8 @@ void DragMovement::SetOnPlane(const engine::Vector3& planePoint) {
 }
 
 engine::Vector3 DragMovement::Target() {
-    return Vector3Extension::GetMouseAsWorldPoint(engine::Input::MousePosition(), *_camera.Get(), _zPosition) +
+    return Vector3Extension::GetMouseAsWorldPoint(engine::Input::MousePosition(), *_camera.Get(),
+                                                  _zPosition) +
            _offset;
 }
 

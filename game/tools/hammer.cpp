@@ -21,7 +21,8 @@ void Hammer::Start() {
         sounds->Initialize(&transform());
     } else if (!warnedNoSettings_) {
         warnedNoSettings_ = true;
-        engine::Log::Info(gameObject().Name() + ": the hammer has no settings or sound set; its blows are silent");
+        engine::Log::Info(gameObject().Name() +
+                          ": the hammer has no settings or sound set; its blows are silent");
     }
 }
 
@@ -46,7 +47,8 @@ void Hammer::DriveIn(engine::Transform* nail, const engine::Action<>& onEnd) {
     const engine::Vector3 position = transform().Position();
     transform().SetPosition(position + (target - position) * t);
 
-    if (engine::Input::GetMouseButtonDown(0) && !_driveIn) Strike(*nail, onEnd);  // copied only when a strike starts
+    if (engine::Input::GetMouseButtonDown(0) && !_driveIn)
+        Strike(*nail, onEnd);  // copied only when a strike starts
 }
 
 void Hammer::Strike(engine::Transform& nailTransform, engine::Action<> onEnd) {
@@ -62,7 +64,8 @@ void Hammer::Strike(engine::Transform& nailTransform, engine::Action<> onEnd) {
             Hammer* hammer = self.Get();
             if (!hammer) return;
             if (ToolSounds* sounds = hammer->Sounds()) sounds->ActionEnd(hammer->HammeringCount(), false);
-            engine::tween::Rotate(&hammer->transform(), engine::Vector3(0.0f, 0.0f, -kBlowDegrees), kBlowSeconds)
+            engine::tween::Rotate(&hammer->transform(), engine::Vector3(0.0f, 0.0f, -kBlowDegrees),
+                                  kBlowSeconds)
                 .SetRelative()
                 .OnComplete([self, nail, startZ, onEnd] {
                     Hammer* h = self.Get();
@@ -73,11 +76,12 @@ void Hammer::Strike(engine::Transform& nailTransform, engine::Action<> onEnd) {
                         engine::Haptics::Play(data->HammerHaptic());
                     } else if (!h->warnedNoData_) {
                         h->warnedNoData_ = true;
-                        engine::Log::Info(h->gameObject().Name() + ": there is no tuning data; the blow does not vibrate");
+                        engine::Log::Info(h->gameObject().Name() +
+                                          ": there is no tuning data; the blow does not vibrate");
                     }
                     const engine::Vector3 now = h->transform().EulerAngles();
-                    engine::tween::Rotate(&h->transform(), engine::Vector3(now.x, now.y, startZ), kReturnSeconds,
-                                          engine::RotateMode::Fast)
+                    engine::tween::Rotate(&h->transform(), engine::Vector3(now.x, now.y, startZ),
+                                          kReturnSeconds, engine::RotateMode::Fast)
                         .OnComplete([self, onEnd] {
                             if (onEnd) onEnd();
                             if (Hammer* back = self.Get()) back->_driveIn = false;

@@ -14,7 +14,8 @@ engine::Quaternion LookTowards(const engine::Transform& transform, const engine:
 
 }  // namespace
 
-engine::Quaternion Quaternion3Extension::Nlerp(const engine::Quaternion& a, const engine::Quaternion& b, float t) {
+engine::Quaternion Quaternion3Extension::Nlerp(const engine::Quaternion& a, const engine::Quaternion& b,
+                                               float t) {
     const float k = engine::math::Clamp01(t);
     // q and -q are the same rotation: blend towards the one on a's side.
     const engine::Quaternion end = glm::dot(a, b) < 0.0f ? -b : b;
@@ -23,13 +24,15 @@ engine::Quaternion Quaternion3Extension::Nlerp(const engine::Quaternion& a, cons
     return length > 0.0f ? q / length : engine::math::Identity();
 }
 
-engine::Quaternion Quaternion3Extension::LookRotation(const engine::Transform& transform, const engine::Vector3& to,
-                                                      const engine::Vector3& axis, float speed) {
+engine::Quaternion Quaternion3Extension::LookRotation(const engine::Transform& transform,
+                                                      const engine::Vector3& to, const engine::Vector3& axis,
+                                                      float speed) {
     return Nlerp(transform.Rotation(), LookTowards(transform, to, axis), engine::Time::DeltaTime() * speed);
 }
 
 engine::Quaternion Quaternion3Extension::LocalLookRotation(const engine::Transform& transform,
-                                                           const engine::Vector3& to, const engine::Vector3& axis,
-                                                           float speed) {
-    return Nlerp(transform.LocalRotation(), LookTowards(transform, to, axis), engine::Time::DeltaTime() * speed);
+                                                           const engine::Vector3& to,
+                                                           const engine::Vector3& axis, float speed) {
+    return Nlerp(transform.LocalRotation(), LookTowards(transform, to, axis),
+                 engine::Time::DeltaTime() * speed);
 }

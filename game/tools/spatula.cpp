@@ -25,7 +25,8 @@ void Spatula::Start() {
 void Spatula::WarnNoSettings() {
     if (warnedNoSettings_) return;
     warnedNoSettings_ = true;
-    engine::Log::Info(gameObject().Name() + ": the spatula has no settings; it follows no surface and is silent");
+    engine::Log::Info(gameObject().Name() +
+                      ": the spatula has no settings; it follows no surface and is silent");
 }
 
 ToolSounds* Spatula::Sounds() const {
@@ -56,18 +57,19 @@ void Spatula::OnStartAnimation() {
                              });
 
     const engine::Ref<Spatula> spatula(this);
-    engine::Tween spin =
-        engine::tween::Rotate(self, engine::Vector3(0.0f, 0.0f, 720.0f), kEntranceDuration, engine::RotateMode::Beyond360)
-            .SetRelative()
-            .SetDelay(kEntranceDelay)
-            .OnComplete([spatula, workingPose] {
-                Spatula* s = spatula.Get();
-                if (!s) return;
-                engine::tween::RotateLocal(&s->transform(), workingPose, kTiltDuration, engine::RotateMode::Fast)
-                    .OnComplete([spatula] {
-                        if (Spatula* done = spatula.Get()) done->SetCanDragged(true);
-                    });
-            });
+    engine::Tween spin = engine::tween::Rotate(self, engine::Vector3(0.0f, 0.0f, 720.0f), kEntranceDuration,
+                                               engine::RotateMode::Beyond360)
+                             .SetRelative()
+                             .SetDelay(kEntranceDelay)
+                             .OnComplete([spatula, workingPose] {
+                                 Spatula* s = spatula.Get();
+                                 if (!s) return;
+                                 engine::tween::RotateLocal(&s->transform(), workingPose, kTiltDuration,
+                                                            engine::RotateMode::Fast)
+                                     .OnComplete([spatula] {
+                                         if (Spatula* done = spatula.Get()) done->SetCanDragged(true);
+                                     });
+                             });
 
     _tweens.push_back(grow);
     _tweens.push_back(spin);

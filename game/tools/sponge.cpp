@@ -21,7 +21,8 @@ void Sponge::OnAwake() {
 void Sponge::Start() {
     _speed = kFollowRate;
     if (!settings_) {
-        engine::Log::Info(gameObject().Name() + ": the sponge has no settings; it leaves no foam and is silent");
+        engine::Log::Info(gameObject().Name() +
+                          ": the sponge has no settings; it leaves no foam and is silent");
         return;
     }
     _foamBubbles.Fill(settings_->FoamBubble(), transform(), kPoolSize);
@@ -32,7 +33,9 @@ ToolSounds* Sponge::Sounds() const {
     return settings_ ? settings_->Sounds().get() : nullptr;
 }
 
-void Sponge::Lather(float probality) { Lather(probality, transform().Position()); }
+void Sponge::Lather(float probality) {
+    Lather(probality, transform().Position());
+}
 
 void Sponge::Lather(float probality, const engine::Vector3& at) {
     // The camera kept at creation; a later main camera stands in once that one is gone.
@@ -60,18 +63,19 @@ void Sponge::OnStartAnimation() {
                              });
 
     const engine::Ref<Sponge> sponge(this);
-    engine::Tween spin =
-        engine::tween::Rotate(self, engine::Vector3(0.0f, 0.0f, 720.0f), kSpinDuration, engine::RotateMode::Beyond360)
-            .SetRelative()
-            .SetDelay(kSpinDelay)
-            .OnComplete([sponge] {
-                Sponge* s = sponge.Get();
-                if (!s) return;
-                engine::tween::RotateLocal(&s->transform(), engine::Vector3(0.0f), kLevelDuration, engine::RotateMode::Fast)
-                    .OnComplete([sponge] {
-                        if (Sponge* done = sponge.Get()) done->SetCanDragged(true);
-                    });
-            });
+    engine::Tween spin = engine::tween::Rotate(self, engine::Vector3(0.0f, 0.0f, 720.0f), kSpinDuration,
+                                               engine::RotateMode::Beyond360)
+                             .SetRelative()
+                             .SetDelay(kSpinDelay)
+                             .OnComplete([sponge] {
+                                 Sponge* s = sponge.Get();
+                                 if (!s) return;
+                                 engine::tween::RotateLocal(&s->transform(), engine::Vector3(0.0f),
+                                                            kLevelDuration, engine::RotateMode::Fast)
+                                     .OnComplete([sponge] {
+                                         if (Sponge* done = sponge.Get()) done->SetCanDragged(true);
+                                     });
+                             });
 
     _tweens.push_back(grow);
     _tweens.push_back(spin);

@@ -112,8 +112,10 @@ void Tube::Rotate() {
     }
     engine::Transform& self = transform();
     const engine::Vector3 offset = self.Position() - pivot->Position();
-    point->SetPosition(pivot->Position() + point->Up() * (offset.y * kSweep) + point->Right() * (offset.x * kSweep));
-    self.SetRotation(Quaternion3Extension::LookRotation(self, point->Position(), engine::Vector3(1.0f), kTurnSpeed));
+    point->SetPosition(pivot->Position() + point->Up() * (offset.y * kSweep) +
+                       point->Right() * (offset.x * kSweep));
+    self.SetRotation(
+        Quaternion3Extension::LookRotation(self, point->Position(), engine::Vector3(1.0f), kTurnSpeed));
     const engine::Vector3 euler = self.EulerAngles();
     self.SetEulerAngles(engine::Vector3(euler.x, euler.y, 0.0f));
 }

@@ -8,7 +8,7 @@ engine::Vector3 Vector3Extension::Direction(const engine::Vector3& from, const e
     return length > 0.0f ? d / length : engine::Vector3(0.0f);
 }
 
-engine::Vector3 Vector3Extension::GetMouseAsWorldPoint(const engine::Vector3& mousePoint, const engine::Camera& camera,
-                                                       float zValue) {
+engine::Vector3 Vector3Extension::GetMouseAsWorldPoint(const engine::Vector3& mousePoint,
+                                                       const engine::Camera& camera, float zValue) {
     return camera.ScreenToWorldPoint(engine::Vector3(mousePoint.x, mousePoint.y, zValue));
 }

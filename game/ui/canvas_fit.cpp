@@ -14,9 +14,13 @@ float CanvasFit::FittingMatch(int screenW, int screenH, float referenceW, float 
     return wide > reference ? 1.0f : 0.0f;
 }
 
-void CanvasFit::Awake() { Fit(); }
+void CanvasFit::Awake() {
+    Fit();
+}
 
-void CanvasFit::LateUpdate() { Fit(); }
+void CanvasFit::LateUpdate() {
+    Fit();
+}
 
 void CanvasFit::Fit() {
     engine::Canvas* canvas = GetComponent<engine::Canvas>();

@@ -41,7 +41,8 @@ void GameSettings::SetVibrationOn(bool on) {
 }
 
 void GameSettings::Apply() {
-    if (engine::World* world = engine::World::Current()) world->Service<engine::AudioSystem>().SetMasterGain(kMixGain);
+    if (engine::World* world = engine::World::Current())
+        world->Service<engine::AudioSystem>().SetMasterGain(kMixGain);
     ApplySound(SoundOn());
     ApplyVibration(VibrationOn());
 }

@@ -29,7 +29,9 @@ void Panel::Describe(engine::TypeInfo<Panel>& t) {
     t.Field("saveInitialPosition", &Panel::saveInitialPosition);
 }
 
-void Panel::PanelList::Describe(engine::TypeInfo<PanelList>& t) { t.Field("list", &PanelList::list); }
+void Panel::PanelList::Describe(engine::TypeInfo<PanelList>& t) {
+    t.Field("list", &PanelList::list);
+}
 
 void Panel::PanelList::OpenPanels() {
     const std::vector<Ref<Panel>> panels = list;
@@ -46,7 +48,8 @@ void Panel::PanelList::ClosePanels() {
 Panel* Panel::UpperShaded() {
     std::vector<Ref<Panel>>& shown = curShowedPanels();
     // A panel destroyed while shown leaves a dead entry behind: drop those.
-    shown.erase(std::remove_if(shown.begin(), shown.end(), [](const Ref<Panel>& p) { return !p; }), shown.end());
+    shown.erase(std::remove_if(shown.begin(), shown.end(), [](const Ref<Panel>& p) { return !p; }),
+                shown.end());
     for (auto it = shown.rbegin(); it != shown.rend(); ++it)
         if ((*it)->fading) return it->Get();
     return nullptr;
@@ -65,7 +68,9 @@ void Panel::OpenPanel() {
     PanelFade(FadeMode::In);
 }
 
-void Panel::ClosePanel() { PanelFade(FadeMode::Out); }
+void Panel::ClosePanel() {
+    PanelFade(FadeMode::Out);
+}
 
 void Panel::TogglePanel(bool arg) {
     if (arg)
@@ -110,7 +115,8 @@ void Panel::Show() {
 
 void Panel::Hide() {
     std::vector<Ref<Panel>>& shown = curShowedPanels();
-    auto it = std::find_if(shown.begin(), shown.end(), [this](const Ref<Panel>& p) { return p.Get() == this; });
+    auto it =
+        std::find_if(shown.begin(), shown.end(), [this](const Ref<Panel>& p) { return p.Get() == this; });
     if (it != shown.end()) shown.erase(it);
     curState = State::Closed;
     OnPanelHide.Invoke();
@@ -142,13 +148,15 @@ void Panel::PlayAnimation(std::string_view state) {
         a->Play(state);
     } else if (!warnedNoAnimator_) {
         warnedNoAnimator_ = true;
-        engine::Log::Warning("Panel: " + gameObject().Name() + " has no animator; it shows and hides without animation");
+        engine::Log::Warning("Panel: " + gameObject().Name() +
+                             " has no animator; it shows and hides without animation");
     }
 }
 
 void Panel::Start() {
     if (!saveInitialPosition)
-        if (auto* rect = GetComponent<engine::RectTransform>()) rect->SetAnchoredPosition(engine::Vector2(0.0f, 0.0f));
+        if (auto* rect = GetComponent<engine::RectTransform>())
+            rect->SetAnchoredPosition(engine::Vector2(0.0f, 0.0f));
     if (curState != State::None) return;
     if (!hideOnStart) {
         OpenPanel();

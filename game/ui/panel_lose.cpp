@@ -21,7 +21,9 @@ void PanelLose::Awake() {
     }
 }
 
-void PanelLose::Refresh() { SetLevelText(" failed!"); }
+void PanelLose::Refresh() {
+    SetLevelText(" failed!");
+}
 
 void PanelLose::HandleOnRestartClick() {
     if (!TakesPress("PanelLose", "restart", "lose screen")) return;

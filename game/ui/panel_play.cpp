@@ -19,7 +19,8 @@ void PanelPlay::Awake() {
     // A screen reopened within a second of closing was never switched off: the opening itself
     // clears what the previous level left (its next button's action may belong to a level that is
     // gone by now).
-    if (::Panel* panel = _panel.Get()) panel->OnPanelShow.Add(engine::Action<>::Bind(this, &PanelPlay::ResetScreen));
+    if (::Panel* panel = _panel.Get())
+        panel->OnPanelShow.Add(engine::Action<>::Bind(this, &PanelPlay::ResetScreen));
     BuildWidgets();
 }
 

@@ -16,7 +16,9 @@ using hoof_test::HoofWorld;
 using hoof_test::Options;
 using Outcome = app::Autoplayer::Outcome;
 
-Options Level() { return hoof_test::Playable(); }
+Options Level() {
+    return hoof_test::Playable();
+}
 
 template <class World, class WorldOptions = Options>
 struct PlayedOn {
@@ -34,7 +36,9 @@ struct PlayedOn {
         failure = player.Failure();
         done = player.LevelsDone();
     }
-    int Stored() { return w.tw.world().template Service<engine::PrefsService>().Store().GetInt("CurrentLevelCount", -1); }
+    int Stored() {
+        return w.tw.world().template Service<engine::PrefsService>().Store().GetInt("CurrentLevelCount", -1);
+    }
 
     World w;
     int frames = 0;
@@ -112,7 +116,9 @@ TEST(AutoplayFails, OnALevelWithoutAStageAtOnceAndNamesIt) {
     o.stage = false;
     Played r(o, Settings(1, 0));
     EXPECT_EQ(r.outcome, Outcome::Failed);
-    EXPECT_EQ(r.failure, "autoplay: level 1 (entry 0, levels/hoof): the level has no stage controller, so it cannot be won");
+    EXPECT_EQ(
+        r.failure,
+        "autoplay: level 1 (entry 0, levels/hoof): the level has no stage controller, so it cannot be won");
     EXPECT_LT(r.frames, 120);
 }
 
@@ -121,7 +127,9 @@ TEST(AutoplayFails, WhenALevelIsNotWonInTime) {
     o.dustThreshold = 101;  // more than all the dust: never won without the next button
     Played r(o, Settings(1, 0));
     EXPECT_EQ(r.outcome, Outcome::Failed);
-    EXPECT_EQ(r.failure.rfind("autoplay: level 1 (entry 0, levels/hoof): no win screen within 120 s of game time", 0), 0u)
+    EXPECT_EQ(r.failure.rfind(
+                  "autoplay: level 1 (entry 0, levels/hoof): no win screen within 120 s of game time", 0),
+              0u)
         << r.failure;
     EXPECT_NEAR(r.frames / 60.0, 120.0, 20.0);
     EXPECT_EQ(r.Stored(), -1);

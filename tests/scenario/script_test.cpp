@@ -115,9 +115,10 @@ TEST(ScriptParse, QuotedTextsKeepTheirBlanks) {
 }
 
 TEST(ScriptParse, ScreenshotTakesTheRestOfTheLineAsItsFile) {
-    auto r = ParseScript("screenshot shots/start.png  # the start screen\nscreenshot \"my shots/a #1.png\"\n"
-                         "screenshot two words.png\n",
-                         "s.txt");
+    auto r = ParseScript(
+        "screenshot shots/start.png  # the start screen\nscreenshot \"my shots/a #1.png\"\n"
+        "screenshot two words.png\n",
+        "s.txt");
     ASSERT_EQ(r.error, "");
     ASSERT_EQ(r.script.commands.size(), 3u);
     EXPECT_EQ(r.script.commands[0].kind, CommandKind::Screenshot);
@@ -288,8 +289,9 @@ TEST_F(ScriptRun, TimedCommandsRunTheirFrames) {
 // the host's clock), and the events reach the frame that follows them as the host's own would.
 TEST_F(ScriptRun, RecordedFramesAndRawEventsReplayAsWritten) {
     std::vector<double> times;
-    auto parsed = ParseScript("pointer-down 10 20\npointer-move 30 40\nframe 0.05\npointer-up 35 45\nframe 0.25\nframe 0\n",
-                              "t.txt");
+    auto parsed = ParseScript(
+        "pointer-down 10 20\npointer-move 30 40\nframe 0.05\npointer-up 35 45\nframe 0.25\nframe 0\n",
+        "t.txt");
     ASSERT_EQ(parsed.error, "");
     auto& input = tw.world().Service<engine::InputService>();
     std::vector<bool> held;
@@ -352,7 +354,8 @@ TEST_F(ScriptRun, TapsPressAndReleaseAtTheScreenCentre) {
     tw.world().SetScreenSize(400, 300);
     EXPECT_EQ(Run("move 10 10\ntaps 2 0.1\n"), app::ScriptRunner::Outcome::Done);
     ASSERT_EQ(positions.size(), 1u + 2u + 4u + 2u);
-    for (std::size_t i = 1; i < positions.size(); ++i) EXPECT_EQ(positions[i], engine::Vector2(200, 150)) << i;
+    for (std::size_t i = 1; i < positions.size(); ++i)
+        EXPECT_EQ(positions[i], engine::Vector2(200, 150)) << i;
 }
 
 TEST_F(ScriptRun, MoveOverSecondsGlidesInEqualSteps) {
@@ -459,10 +462,11 @@ TEST_F(ScriptRun, ScreenshotDrawsTheScreenBetweenFramesIntoAnOpaquePng) {
 
     const std::string path = tw.dataDir() + "/shot.png";
     const auto outcome = Run("frames 1\nscreenshot " + path + "\nframes 1\n");
-    if (outcome == app::ScriptRunner::Outcome::Failed && Failure().find("no headless renderer") != std::string::npos)
+    if (outcome == app::ScriptRunner::Outcome::Failed &&
+        Failure().find("no headless renderer") != std::string::npos)
         GTEST_SKIP() << Failure();
     ASSERT_EQ(outcome, app::ScriptRunner::Outcome::Done) << Failure();
-    EXPECT_EQ(frames, 2);  // the capture itself runs no frame
+    EXPECT_EQ(frames, 2);                                                 // the capture itself runs no frame
     EXPECT_TRUE(tw.world().Service<engine::RenderSystem>().HasDevice());  // installed on demand
 
     std::string error;
@@ -490,7 +494,8 @@ TEST_F(ScriptRun, ScreenshotDrawsTheScreenBetweenFramesIntoAnOpaquePng) {
 
 TEST_F(ScriptRun, UntilStateGivesUpAfterItsSeconds) {
     EXPECT_EQ(Run("until-state Play 0.5\n"), app::ScriptRunner::Outcome::Failed);
-    EXPECT_EQ(Failure(), "t.txt: line 1: the state is still unknown (no game state manager) after 0.5 s, expected Play");
+    EXPECT_EQ(Failure(),
+              "t.txt: line 1: the state is still unknown (no game state manager) after 0.5 s, expected Play");
     EXPECT_EQ(frames, 30);
 }
 

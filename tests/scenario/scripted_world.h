@@ -21,12 +21,10 @@ struct Scripted {
     template <class Options>
     Scripted(const Options& o, std::string file) : w(o), file_(std::move(file)) {
         w.tw.Step();
-        runner = std::make_unique<app::ScriptRunner>(
-            w.tw.world(), w.tw.log(),
-            [this] {
-                w.tw.Step();
-                return true;
-            });
+        runner = std::make_unique<app::ScriptRunner>(w.tw.world(), w.tw.log(), [this] {
+            w.tw.Step();
+            return true;
+        });
     }
     /// Parses `text` (which must parse) and runs it.
     app::ScriptRunner::Outcome Run(const std::string& text) {

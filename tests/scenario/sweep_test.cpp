@@ -9,8 +9,8 @@
 
 #include "engine/core/math.h"
 #include "game/dirt/hoof_fixture.h"
-#include "host/script.h"
 #include "host/pointer_driver.h"
+#include "host/script.h"
 #include "host/sweep.h"
 #include "scenario/scripted_world.h"
 
@@ -36,8 +36,8 @@ TEST(SweepZigzag, VerticalStrokesThatCrossTheInsetBoundsAndBounce) {
     const double crossing = stroke * app::kSweepStrokesPerCrossing;
     const auto column = static_cast<float>(static_cast<double>(x1 - x0) / app::kSweepStrokesPerCrossing);
     const float h = y1 - y0;
-    for (const Case c : {Case{0, x0, y0}, Case{stroke, x0 + column, y1}, Case{2 * stroke, x0 + 2 * column, y0},
-                         Case{crossing, x1, y0 + h / 4},
+    for (const Case c : {Case{0, x0, y0}, Case{stroke, x0 + column, y1},
+                         Case{2 * stroke, x0 + 2 * column, y0}, Case{crossing, x1, y0 + h / 4},
                          // the next round trip runs half a stroke out of step with the first
                          Case{2 * crossing, x0, y0 + h / 2}}) {
         const Vector2 p = app::ZigzagPoint(r, c.t);
@@ -56,13 +56,17 @@ struct PlantCase {
     float gain;    // tool pixels per pointer pixel
     float offset;  // the tool's offset from the pointer, pixels
 };
-void PrintTo(const PlantCase& c, std::ostream* os) { *os << "gain " << c.gain << ", offset " << c.offset; }
+void PrintTo(const PlantCase& c, std::ostream* os) {
+    *os << "gain " << c.gain << ", offset " << c.offset;
+}
 
 class SweepSteer : public ::testing::TestWithParam<PlantCase> {};
 
 TEST_P(SweepSteer, PutsTheToolOnTheTargetWhateverTheGainAndOffset) {
     const PlantCase c = GetParam();
-    auto tool = [&](Vector2 p) { return Vector2(300 + c.offset, 600 - c.offset) + (p - Vector2(300, 600)) * c.gain; };
+    auto tool = [&](Vector2 p) {
+        return Vector2(300 + c.offset, 600 - c.offset) + (p - Vector2(300, 600)) * c.gain;
+    };
     app::SweepSteering steering({300, 600});
     Vector2 pointer{300, 600};
     const Vector2 target{360, 540};
@@ -72,12 +76,14 @@ TEST_P(SweepSteer, PutsTheToolOnTheTargetWhateverTheGainAndOffset) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SweepSteer,
-                         ::testing::Values(PlantCase{1, 0}, PlantCase{0.5f, 40}, PlantCase{3, -25}, PlantCase{8, 10}));
+                         ::testing::Values(PlantCase{1, 0}, PlantCase{0.5f, 40}, PlantCase{3, -25},
+                                           PlantCase{8, 10}));
 
 TEST(SweepSteering, KeepsThePointerOnTheScreen) {
     app::SweepSteering steering({10, 10});
     Vector2 p{10, 10};
-    for (int i = 0; i < 20; ++i) p = steering.Next({10, 10}, {-500, 2000}, 720, 1280);  // the tool never moves
+    for (int i = 0; i < 20; ++i)
+        p = steering.Next({10, 10}, {-500, 2000}, 720, 1280);  // the tool never moves
     EXPECT_EQ(p, Vector2(0, 1279));
 }
 
@@ -92,7 +98,8 @@ TEST(SweepBounds, AnObjectsOwnShapeLeavesOutWhatHangsBelowIt) {
     auto before = app::ScreenBounds(*w.Find("Hoof"), camera, 720, 1280);
     ASSERT_TRUE(before.has_value());
     // The hoof's own quad, (-2, -0.55) to (2, 1.05) at z = 0.4.
-    const Vector2 lo = HoofWorld::ScreenOf(Vector3(-2, -0.55f, 0.4f)), hi = HoofWorld::ScreenOf(Vector3(2, 1.05f, 0.4f));
+    const Vector2 lo = HoofWorld::ScreenOf(Vector3(-2, -0.55f, 0.4f)),
+                  hi = HoofWorld::ScreenOf(Vector3(2, 1.05f, 0.4f));
     EXPECT_NEAR(before->x, lo.x, 0.5f);
     EXPECT_NEAR(before->y, lo.y, 0.5f);
     EXPECT_NEAR(before->width, hi.x - lo.x, 0.5f);
@@ -179,7 +186,8 @@ TEST(SweepFails, WithoutPlayATargetOrItsBoundsAndSaysWhy) {
     EXPECT_EQ(l.Run("sweep Nothing 1\n"), app::ScriptRunner::Outcome::Failed);
     EXPECT_EQ(l.runner->Failure(), "sweep.txt: line 1: sweep: no active object named \"Nothing\"");
     EXPECT_EQ(l.Run("sweep ToolPosition 1\n"), app::ScriptRunner::Outcome::Failed);
-    EXPECT_EQ(l.runner->Failure(), "sweep.txt: line 1: sweep: \"ToolPosition\" has no renderer or collider on the screen");
+    EXPECT_EQ(l.runner->Failure(),
+              "sweep.txt: line 1: sweep: \"ToolPosition\" has no renderer or collider on the screen");
     EXPECT_FALSE(l.w.Input().RawHeld()) << "a sweep that cannot begin presses nothing";
 }
 

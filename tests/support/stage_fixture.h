@@ -48,7 +48,8 @@ protected:
 class StageWorld {
 public:
     StageWorld() {
-        audio = &tw.world().Service<engine::AudioSystem>().SetDevice(std::make_unique<engine::RecordingAudioDevice>());
+        audio = &tw.world().Service<engine::AudioSystem>().SetDevice(
+            std::make_unique<engine::RecordingAudioDevice>());
         root_ = std::filesystem::path(tw.dataDir()) / "content";
     }
     StageWorld(const StageWorld&) = delete;

@@ -15,7 +15,8 @@
 namespace stage_test {
 
 /// Writes `text` to the content file `id` below `root` (`id` with its extension, folders made).
-inline void WriteContentFile(const std::filesystem::path& root, const std::string& id, const std::string& text) {
+inline void WriteContentFile(const std::filesystem::path& root, const std::string& id,
+                             const std::string& text) {
     const auto path = root / id;
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path) << text;
@@ -46,11 +47,13 @@ inline std::string MainScene(const MainSceneOptions& o) {
     // A rect transform of `w` x `h` pixels centred on (x, y) from the bottom-left.
     auto rect = [](int x, int y, int w, int h) {
         return R"({"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "anchoredPosition": [)" +
-               std::to_string(x) + ", " + std::to_string(y) + R"(], "sizeDelta": [)" + std::to_string(w) + ", " +
-               std::to_string(h) + "]}, ";
+               std::to_string(x) + ", " + std::to_string(y) + R"(], "sizeDelta": [)" + std::to_string(w) +
+               ", " + std::to_string(h) + "]}, ";
     };
-    const std::string text = o.laidOut ? R"({"type": "Text", "raycastTarget": false})" : R"({"type": "Text"})";
-    const std::string image = o.laidOut ? R"({"type": "Image", "raycastTarget": false})" : R"({"type": "Image"})";
+    const std::string text =
+        o.laidOut ? R"({"type": "Text", "raycastTarget": false})" : R"({"type": "Text"})";
+    const std::string image =
+        o.laidOut ? R"({"type": "Image", "raycastTarget": false})" : R"({"type": "Image"})";
     const std::string button = o.laidOut ? rect(360, 200, 200, 100) : "";
     const std::string nextButton = o.laidOut ? rect(660, 60, 100, 100) : "";
     const std::string touchRoot = o.touchOnCanvas ? "" : R"(

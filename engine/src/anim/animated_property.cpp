@@ -23,7 +23,9 @@ struct Registry {
             const Vector3& p = static_cast<Transform&>(o).LocalPosition();
             v[0] = p.x, v[1] = p.y, v[2] = p.z;
         };
-        position.write = [](Object& o, const float* v) { static_cast<Transform&>(o).SetLocalPosition(Vector3(v[0], v[1], v[2])); };
+        position.write = [](Object& o, const float* v) {
+            static_cast<Transform&>(o).SetLocalPosition(Vector3(v[0], v[1], v[2]));
+        };
         Add(std::move(position));
 
         AnimatedProperty scale;
@@ -35,7 +37,9 @@ struct Registry {
             const Vector3& s = static_cast<Transform&>(o).LocalScale();
             v[0] = s.x, v[1] = s.y, v[2] = s.z;
         };
-        scale.write = [](Object& o, const float* v) { static_cast<Transform&>(o).SetLocalScale(Vector3(v[0], v[1], v[2])); };
+        scale.write = [](Object& o, const float* v) {
+            static_cast<Transform&>(o).SetLocalScale(Vector3(v[0], v[1], v[2]));
+        };
         Add(std::move(scale));
 
         AnimatedProperty euler;
@@ -48,7 +52,9 @@ struct Registry {
             const Vector3 e = static_cast<Transform&>(o).LocalEulerAngles();
             v[0] = e.x, v[1] = e.y, v[2] = e.z;
         };
-        euler.write = [](Object& o, const float* v) { static_cast<Transform&>(o).SetLocalEulerAngles(Vector3(v[0], v[1], v[2])); };
+        euler.write = [](Object& o, const float* v) {
+            static_cast<Transform&>(o).SetLocalEulerAngles(Vector3(v[0], v[1], v[2]));
+        };
         Add(std::move(euler));
 
         AnimatedProperty rotation;
@@ -73,7 +79,9 @@ struct Registry {
         active.name = "active";
         active.blend = PropertyBlend::Step;
         active.find = [](GameObject& go) -> Object* { return &go; };
-        active.read = [](Object& o, float* v) { v[0] = static_cast<GameObject&>(o).ActiveSelf() ? 1.0f : 0.0f; };
+        active.read = [](Object& o, float* v) {
+            v[0] = static_cast<GameObject&>(o).ActiveSelf() ? 1.0f : 0.0f;
+        };
         active.write = [](Object& o, const float* v) {
             auto& go = static_cast<GameObject&>(o);
             const bool on = v[0] > 0.5f;
@@ -84,7 +92,8 @@ struct Registry {
 
     bool Add(AnimatedProperty p) {
         const int n = p.ChannelCount();
-        if (n < 1 || n > AnimatedProperty::kMaxChannels || !p.find || !p.read || !p.write || p.type.empty() || p.name.empty())
+        if (n < 1 || n > AnimatedProperty::kMaxChannels || !p.find || !p.read || !p.write || p.type.empty() ||
+            p.name.empty())
             return false;
         all.push_back(std::make_unique<AnimatedProperty>(std::move(p)));
         const AnimatedProperty* added = all.back().get();
@@ -105,7 +114,9 @@ Registry& TheRegistry() {
 
 }  // namespace
 
-bool AnimatedProperties::Register(AnimatedProperty property) { return TheRegistry().Add(std::move(property)); }
+bool AnimatedProperties::Register(AnimatedProperty property) {
+    return TheRegistry().Add(std::move(property));
+}
 
 const AnimatedProperty* AnimatedProperties::Find(std::string_view type, std::string_view name) {
     for (const AnimatedProperty* p : TheRegistry().live)

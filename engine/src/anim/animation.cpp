@@ -61,7 +61,9 @@ const Animation::Entry& Animation::Ensure(const std::shared_ptr<AnimationClip>& 
     return *FindEntry(clip->Name());
 }
 
-bool Animation::Play() { return defaultClip_ ? Play(defaultClip_) : false; }
+bool Animation::Play() {
+    return defaultClip_ ? Play(defaultClip_) : false;
+}
 
 bool Animation::Play(std::string_view name) {
     const Entry* e = FindEntry(name);
@@ -97,15 +99,21 @@ bool Animation::CrossFade(const std::shared_ptr<AnimationClip>& clip, float fade
     return true;
 }
 
-void Animation::Stop() { playback_.Stop(); }
-void Animation::Stop(std::string_view name) { playback_.Stop(name); }
+void Animation::Stop() {
+    playback_.Stop();
+}
+void Animation::Stop(std::string_view name) {
+    playback_.Stop(name);
+}
 
 float Animation::Time(std::string_view name) const {
     const AnimationPlayback::State* s = playback_.Find(name);
     return s ? static_cast<float>(s->time) : 0.0f;
 }
 
-void Animation::Sample() { playback_.Apply(gameObject()); }
+void Animation::Sample() {
+    playback_.Apply(gameObject());
+}
 
 void Animation::OnEnable() {
     gameObject().scene().world().Service<AnimationSystem>().Add(*this, playback_);

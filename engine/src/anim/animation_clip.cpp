@@ -16,11 +16,14 @@ namespace {
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
     return true;
 }
 
-std::string ClipLabel(const AnimationClip& clip) { return "Animation clip '" + clip.Name() + "'"; }
+std::string ClipLabel(const AnimationClip& clip) {
+    return "Animation clip '" + clip.Name() + "'";
+}
 
 }  // namespace
 
@@ -31,18 +34,21 @@ ResolvedBinding Resolve(const AnimationClip& clip, const CurveBinding& binding, 
     Transform* at = root.transform().Find(binding.path);
     if (!at) {
         if (clip.FirstReport("path:" + binding.path))
-            Log::Warning(ClipLabel(clip) + ": no object at path '" + binding.path + "' under '" + root.Name() + "'");
+            Log::Warning(ClipLabel(clip) + ": no object at path '" + binding.path + "' under '" +
+                         root.Name() + "'");
         return {};
     }
     const AnimatedProperties::Resolved r = AnimatedProperties::Resolve(binding.type, binding.property);
     if (!r.property) {
-        if (clip.FirstReport("property:" + what)) Log::Warning(ClipLabel(clip) + ": unknown property " + what);
+        if (clip.FirstReport("property:" + what))
+            Log::Warning(ClipLabel(clip) + ": unknown property " + what);
         return {};
     }
     Object* holder = r.property->find(at->gameObject());
     if (!holder) {
         if (clip.FirstReport("holder:" + binding.path + ":" + binding.type))
-            Log::Warning(ClipLabel(clip) + ": '" + at->gameObject().Name() + "' has no " + binding.type + " for " + what);
+            Log::Warning(ClipLabel(clip) + ": '" + at->gameObject().Name() + "' has no " + binding.type +
+                         " for " + what);
         return {};
     }
     return {holder, r.property, r.channel};
@@ -53,7 +59,9 @@ ResolvedBinding Resolve(const AnimationClip& clip, const CurveBinding& binding, 
 AnimationClip::AnimationClip(std::string name, float lengthSeconds, WrapMode wrap)
     : name_(std::move(name)), length_(std::max(0.0f, lengthSeconds)), wrap_(wrap) {}
 
-void AnimationClip::SetLength(float seconds) { length_ = std::isfinite(seconds) ? std::max(0.0f, seconds) : 0.0f; }
+void AnimationClip::SetLength(float seconds) {
+    length_ = std::isfinite(seconds) ? std::max(0.0f, seconds) : 0.0f;
+}
 
 void AnimationClip::AddCurve(std::string path, std::string type, std::string property, AnimationCurve curve) {
     ++revision_;
@@ -62,24 +70,28 @@ void AnimationClip::AddCurve(std::string path, std::string type, std::string pro
             b.curve = std::move(curve);
             return;
         }
-    bindings_.push_back(CurveBinding{std::move(path), std::move(type), std::move(property), std::move(curve)});
+    bindings_.push_back(
+        CurveBinding{std::move(path), std::move(type), std::move(property), std::move(curve)});
 }
 
-void AnimationClip::AddVector3(const std::string& path, const char* property, const std::vector<Vector3Key>& keys,
-                               CurveShape shape) {
+void AnimationClip::AddVector3(const std::string& path, const char* property,
+                               const std::vector<Vector3Key>& keys, CurveShape shape) {
     static constexpr const char* kAxes[] = {"x", "y", "z"};
     for (int axis = 0; axis < 3; ++axis) {
         std::vector<CurvePoint> points;
         points.reserve(keys.size());
         for (const Vector3Key& k : keys) points.push_back({k.time, k.value[axis]});
-        AddCurve(path, "Transform", std::string(property) + "." + kAxes[axis], AnimationCurve::FromPoints(points, shape));
+        AddCurve(path, "Transform", std::string(property) + "." + kAxes[axis],
+                 AnimationCurve::FromPoints(points, shape));
     }
 }
 
-void AnimationClip::AddLocalEulerAngles(const std::string& path, const std::vector<Vector3Key>& keys, CurveShape shape) {
+void AnimationClip::AddLocalEulerAngles(const std::string& path, const std::vector<Vector3Key>& keys,
+                                        CurveShape shape) {
     AddVector3(path, "localEulerAngles", keys, shape);
 }
-void AnimationClip::AddLocalScale(const std::string& path, const std::vector<Vector3Key>& keys, CurveShape shape) {
+void AnimationClip::AddLocalScale(const std::string& path, const std::vector<Vector3Key>& keys,
+                                  CurveShape shape) {
     AddVector3(path, "localScale", keys, shape);
 }
 
@@ -149,10 +161,14 @@ void AnimationClip::SampleAnimation(GameObject& root, float time) const {
 
 const char* WrapModeName(WrapMode wrap) {
     switch (wrap) {
-        case WrapMode::Once: return "Once";
-        case WrapMode::Loop: return "Loop";
-        case WrapMode::PingPong: return "PingPong";
-        case WrapMode::ClampForever: return "ClampForever";
+        case WrapMode::Once:
+            return "Once";
+        case WrapMode::Loop:
+            return "Loop";
+        case WrapMode::PingPong:
+            return "PingPong";
+        case WrapMode::ClampForever:
+            return "ClampForever";
     }
     return "Once";
 }
@@ -188,7 +204,8 @@ AnimationClip AnimationClip::FromDefinition(const ClipDefinition& def, std::stri
     };
     WrapMode wrap = WrapMode::Once;
     if (!ParseWrapMode(def.wrapMode, wrap))
-        fail("wrapMode: unknown wrap mode '" + def.wrapMode + "' (expected Once, Loop, PingPong or ClampForever)");
+        fail("wrapMode: unknown wrap mode '" + def.wrapMode +
+             "' (expected Once, Loop, PingPong or ClampForever)");
     if (!(def.length >= 0)) fail("length: must be 0 or more seconds");
     AnimationClip clip(def.name, def.length, wrap);
     for (std::size_t i = 0; i < def.curves.size(); ++i) {
@@ -206,12 +223,14 @@ AnimationClip AnimationClip::FromDefinition(const ClipDefinition& def, std::stri
         if (EqualsIgnoreCase(c.shape, "tangents")) {
             std::vector<Keyframe> keys;
             keys.reserve(c.keys.size());
-            for (const KeyDefinition& k : c.keys) keys.push_back(Keyframe{k.time, k.value, k.inTangent, k.outTangent, false});
+            for (const KeyDefinition& k : c.keys)
+                keys.push_back(Keyframe{k.time, k.value, k.inTangent, k.outTangent, false});
             curve = AnimationCurve(std::move(keys));
         } else {
             CurveShape shape = CurveShape::Smooth;
             if (!ParseCurveShape(c.shape, shape))
-                fail(where + "/shape: unknown shape '" + c.shape + "' (expected linear, smooth, eased, constant or tangents)");
+                fail(where + "/shape: unknown shape '" + c.shape +
+                     "' (expected linear, smooth, eased, constant or tangents)");
             std::vector<CurvePoint> points;
             points.reserve(c.keys.size());
             for (const KeyDefinition& k : c.keys) points.push_back({k.time, k.value});

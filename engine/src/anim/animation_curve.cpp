@@ -8,7 +8,9 @@
 namespace engine {
 namespace {
 
-bool KeyBefore(const Keyframe& a, const Keyframe& b) { return a.time < b.time; }
+bool KeyBefore(const Keyframe& a, const Keyframe& b) {
+    return a.time < b.time;
+}
 
 // Slope of the straight line from key a to key b.
 float Slope(const Keyframe& a, const Keyframe& b) {
@@ -26,7 +28,9 @@ AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) {
     std::reverse(keys_.begin(), keys_.end());
 }
 
-AnimationCurve AnimationCurve::Constant(float value) { return AnimationCurve({Keyframe{0, value, 0, 0, false}}); }
+AnimationCurve AnimationCurve::Constant(float value) {
+    return AnimationCurve({Keyframe{0, value, 0, 0, false}});
+}
 
 AnimationCurve AnimationCurve::Linear(float t0, float v0, float t1, float v1) {
     return FromPoints({{t0, v0}, {t1, v1}}, CurveShape::Linear);
@@ -68,7 +72,8 @@ float AnimationCurve::Evaluate(float time) const {
     if (time <= keys_.front().time) return keys_.front().value;
     if (time >= keys_.back().time) return keys_.back().value;
     // The segment [a, b] with a.time <= time < b.time.
-    auto next = std::upper_bound(keys_.begin(), keys_.end(), time, [](float t, const Keyframe& k) { return t < k.time; });
+    auto next = std::upper_bound(keys_.begin(), keys_.end(), time,
+                                 [](float t, const Keyframe& k) { return t < k.time; });
     const Keyframe& b = *next;
     const Keyframe& a = *(next - 1);
     if (a.constant || !std::isfinite(a.outTangent) || !std::isfinite(b.inTangent)) return a.value;
@@ -93,7 +98,9 @@ int AnimationCurve::AddKey(const Keyframe& key) {
     return static_cast<int>(at - keys_.begin());
 }
 
-int AnimationCurve::AddKey(float time, float value) { return AddKey(Keyframe{time, value, 0, 0, false}); }
+int AnimationCurve::AddKey(float time, float value) {
+    return AddKey(Keyframe{time, value, 0, 0, false});
+}
 
 void AnimationCurve::RemoveKey(int index) {
     if (index < 0 || index >= KeyCount()) return;
@@ -123,7 +130,11 @@ void AnimationCurve::SetTangents(CurveShape shape) {
     }
 }
 
-float AnimationCurve::StartTime() const { return keys_.empty() ? 0.0f : keys_.front().time; }
-float AnimationCurve::EndTime() const { return keys_.empty() ? 0.0f : keys_.back().time; }
+float AnimationCurve::StartTime() const {
+    return keys_.empty() ? 0.0f : keys_.front().time;
+}
+float AnimationCurve::EndTime() const {
+    return keys_.empty() ? 0.0f : keys_.back().time;
+}
 
 }  // namespace engine

@@ -20,7 +20,9 @@ int CurrentFrame() {
     return w ? w->time().frameCount : 0;
 }
 
-bool Clamped(WrapMode wrap) { return wrap == WrapMode::Once || wrap == WrapMode::ClampForever; }
+bool Clamped(WrapMode wrap) {
+    return wrap == WrapMode::Once || wrap == WrapMode::ClampForever;
+}
 
 using Values = std::array<float, 4>;
 
@@ -48,7 +50,8 @@ struct Accumulator {
         single = v;
         switch (blend) {
             case PropertyBlend::Linear:
-                for (int c = 0; c < channels; ++c) sum[static_cast<std::size_t>(c)] += w * v[static_cast<std::size_t>(c)];
+                for (int c = 0; c < channels; ++c)
+                    sum[static_cast<std::size_t>(c)] += w * v[static_cast<std::size_t>(c)];
                 break;
             case PropertyBlend::Step:
                 if (w >= bestWeight) {  // ties go to the later (newer) contribution
@@ -77,7 +80,8 @@ struct Accumulator {
         Values out{};
         switch (blend) {
             case PropertyBlend::Linear:
-                for (int c = 0; c < channels; ++c) out[static_cast<std::size_t>(c)] = sum[static_cast<std::size_t>(c)] / total;
+                for (int c = 0; c < channels; ++c)
+                    out[static_cast<std::size_t>(c)] = sum[static_cast<std::size_t>(c)] / total;
                 break;
             case PropertyBlend::Step:
                 out = best;
@@ -125,8 +129,9 @@ Values NearestEuler(const Values& blended, const Values& near) {
 
 // --- starting and stopping ---------------------------------------------------------------------
 
-AnimationPlayback::State& AnimationPlayback::AddState(GameObject& root, std::string name, std::shared_ptr<AnimationClip> clip,
-                                                      WrapMode wrap, float speed) {
+AnimationPlayback::State& AnimationPlayback::AddState(GameObject& root, std::string name,
+                                                      std::shared_ptr<AnimationClip> clip, WrapMode wrap,
+                                                      float speed) {
     State s;
     s.name = std::move(name);
     s.clip = std::move(clip);
@@ -153,7 +158,8 @@ void AnimationPlayback::Bind(GameObject& root, State& state) {
         const int slot = SlotFor(*r.holder, *r.property);
         slots_[static_cast<std::size_t>(slot)].mask |= 1u << r.channel;
         state.bound.push_back({static_cast<int>(i), slot, r.channel});
-        if (std::find(state.slots.begin(), state.slots.end(), slot) == state.slots.end()) state.slots.push_back(slot);
+        if (std::find(state.slots.begin(), state.slots.end(), slot) == state.slots.end())
+            state.slots.push_back(slot);
     }
 }
 
@@ -170,8 +176,8 @@ int AnimationPlayback::SlotFor(Object& holder, const AnimatedProperty& property)
     return static_cast<int>(slots_.size() - 1);
 }
 
-void AnimationPlayback::Play(GameObject& root, std::string name, std::shared_ptr<AnimationClip> clip, WrapMode wrap,
-                             float speed) {
+void AnimationPlayback::Play(GameObject& root, std::string name, std::shared_ptr<AnimationClip> clip,
+                             WrapMode wrap, float speed) {
     ++generation_;
     states_.clear();
     slots_.clear();
@@ -181,8 +187,8 @@ void AnimationPlayback::Play(GameObject& root, std::string name, std::shared_ptr
     s.fadeStart = 1;
 }
 
-void AnimationPlayback::CrossFade(GameObject& root, std::string name, std::shared_ptr<AnimationClip> clip, WrapMode wrap,
-                                  float seconds, float speed) {
+void AnimationPlayback::CrossFade(GameObject& root, std::string name, std::shared_ptr<AnimationClip> clip,
+                                  WrapMode wrap, float seconds, float speed) {
     if (!(seconds > 0)) {
         Play(root, std::move(name), std::move(clip), wrap, speed);
         return;
@@ -192,7 +198,8 @@ void AnimationPlayback::CrossFade(GameObject& root, std::string name, std::share
     // one the group returns to if the new clip does not drive it. A partly driven group keeps its
     // base, or its value would jump.
     for (Slot& slot : slots_)
-        if (Object* holder = slot.holder.Get(); holder && slot.lastWeight >= kFullWeight) slot.property->read(*holder, slot.base.data());
+        if (Object* holder = slot.holder.Get(); holder && slot.lastWeight >= kFullWeight)
+            slot.property->read(*holder, slot.base.data());
     for (State& s : states_) s.fadeStart = s.weight;
     State& added = AddState(root, std::move(name), std::move(clip), wrap, speed);
     added.weight = 0;
@@ -242,7 +249,9 @@ void AnimationPlayback::DropUnusedSlots() {
 
 // --- queries -----------------------------------------------------------------------------------
 
-bool AnimationPlayback::IsPlaying(std::string_view name) const { return Find(name) != nullptr; }
+bool AnimationPlayback::IsPlaying(std::string_view name) const {
+    return Find(name) != nullptr;
+}
 
 float AnimationPlayback::Weight(std::string_view name) const {
     float w = 0;
@@ -284,9 +293,13 @@ void AnimationPlayback::Advance(GameObject& root, float dt) {
     float progress = 1;
     if (fade_.active) {
         if (frame > fade_.startFrame) fade_.elapsed += static_cast<double>(dt);
-        progress = fade_.duration > 0 ? static_cast<float>(std::min(1.0, fade_.elapsed / static_cast<double>(fade_.duration))) : 1.0f;
+        progress =
+            fade_.duration > 0
+                ? static_cast<float>(std::min(1.0, fade_.elapsed / static_cast<double>(fade_.duration)))
+                : 1.0f;
         for (State& s : states_)
-            s.weight = s.serial == fade_.target ? s.fadeStart + (1 - s.fadeStart) * progress : s.fadeStart * (1 - progress);
+            s.weight = s.serial == fade_.target ? s.fadeStart + (1 - s.fadeStart) * progress
+                                                : s.fadeStart * (1 - progress);
     }
 
     const std::uint64_t generation = generation_;
@@ -304,7 +317,8 @@ void AnimationPlayback::Advance(GameObject& root, float dt) {
     if (!fade_.active) {
         // A Once run that reached its end has written its last pose; the pose stays.
         ended |= std::erase_if(states_, [](const State& s) {
-                     return s.wrap == WrapMode::Once && s.time >= (s.clip ? static_cast<double>(s.clip->Length()) : 0.0);
+                     return s.wrap == WrapMode::Once &&
+                            s.time >= (s.clip ? static_cast<double>(s.clip->Length()) : 0.0);
                  }) > 0;
     }
     if (ended) DropUnusedSlots();
@@ -389,15 +403,19 @@ void AnimationPlayback::Evaluate() {
         if (!(s.weight > 0) || !s.clip) continue;
         const float t = AnimationClip::WrapTime(s.time, s.clip->Length(), s.wrap);
         const auto& bindings = s.clip->Bindings();
-        for (int slot : s.slots) scratch[static_cast<std::size_t>(slot)] = from[static_cast<std::size_t>(slot)];
+        for (int slot : s.slots)
+            scratch[static_cast<std::size_t>(slot)] = from[static_cast<std::size_t>(slot)];
         for (const State::Bound& b : s.bound) {
             const auto bi = static_cast<std::size_t>(b.binding);
             if (bi >= bindings.size()) continue;
-            scratch[static_cast<std::size_t>(b.slot)][static_cast<std::size_t>(b.channel)] = bindings[bi].curve.Evaluate(t);
+            scratch[static_cast<std::size_t>(b.slot)][static_cast<std::size_t>(b.channel)] =
+                bindings[bi].curve.Evaluate(t);
         }
         for (int slot : s.slots) {
             const auto si = static_cast<std::size_t>(slot);
-            if (alive[si]) acc[si].Add(scratch[si], s.weight, slots_[si].property->blend, slots_[si].property->ChannelCount());
+            if (alive[si])
+                acc[si].Add(scratch[si], s.weight, slots_[si].property->blend,
+                            slots_[si].property->ChannelCount());
         }
     }
 
@@ -419,12 +437,14 @@ void AnimationPlayback::Evaluate() {
         const Slot& slot = slots_[i];
         const int channels = slot.property->ChannelCount();
         Values out = acc[i].Result(slot.property->blend, channels);
-        if (slot.property->blend == PropertyBlend::EulerRotation && acc[i].count > 1) out = NearestEuler(out, current[i]);
+        if (slot.property->blend == PropertyBlend::EulerRotation && acc[i].count > 1)
+            out = NearestEuler(out, current[i]);
         const bool rotation = slot.property->blend == PropertyBlend::EulerRotation ||
                               slot.property->blend == PropertyBlend::QuaternionRotation;
         if (!rotation)
             for (int c = 0; c < channels; ++c)
-                if (!((slot.mask >> c) & 1u)) out[static_cast<std::size_t>(c)] = current[i][static_cast<std::size_t>(c)];
+                if (!((slot.mask >> c) & 1u))
+                    out[static_cast<std::size_t>(c)] = current[i][static_cast<std::size_t>(c)];
         writes.push_back({slot.holder, slot.property, out});
     }
     for (const Write& w : writes)

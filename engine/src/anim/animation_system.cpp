@@ -8,10 +8,13 @@
 namespace engine {
 
 AnimationSystem::AnimationSystem(World& world) : world_(world) {
-    hook_ = world_.AddHook(FramePhase::Tweens, [this] { Advance(world_.time().deltaTime); }, kHookOrder);
+    hook_ = world_.AddHook(
+        FramePhase::Tweens, [this] { Advance(world_.time().deltaTime); }, kHookOrder);
 }
 
-AnimationSystem::~AnimationSystem() { world_.RemoveHook(hook_); }
+AnimationSystem::~AnimationSystem() {
+    world_.RemoveHook(hook_);
+}
 
 void AnimationSystem::Add(Behaviour& player, AnimationPlayback& playback) {
     for (const Entry& e : entries_)
@@ -25,8 +28,7 @@ void AnimationSystem::Remove(Behaviour& player) {
             e.player.Reset();  // compacted after the pass; the list may be walking
             e.playback = nullptr;
         }
-    if (passDepth_ == 0)
-        std::erase_if(entries_, [](const Entry& e) { return e.playback == nullptr; });
+    if (passDepth_ == 0) std::erase_if(entries_, [](const Entry& e) { return e.playback == nullptr; });
 }
 
 int AnimationSystem::PlayerCount() const {

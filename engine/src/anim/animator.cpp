@@ -31,7 +31,9 @@ const AnimatorState* Animator::FindState(std::string_view name) const {
 
 const AnimatorState* Animator::Lookup(std::string_view state) const {
     const AnimatorState* s = FindState(state);
-    if (!s) Log::Warning("Animator on '" + gameObject().Name() + "': no state named '" + std::string(state) + "'");
+    if (!s)
+        Log::Warning("Animator on '" + gameObject().Name() + "': no state named '" + std::string(state) +
+                     "'");
     return s;
 }
 
@@ -46,7 +48,8 @@ bool Animator::Play(std::string_view state, float normalizedTime) {
     current_ = s->name;
     playback_.Play(gameObject(), s->name, s->clip, WrapFor(*s), s->speed);
     if (normalizedTime != 0 && s->clip)
-        playback_.SetTime(s->name, static_cast<double>(normalizedTime) * static_cast<double>(s->clip->Length()));
+        playback_.SetTime(s->name,
+                          static_cast<double>(normalizedTime) * static_cast<double>(s->clip->Length()));
     return true;
 }
 
@@ -67,7 +70,9 @@ float Animator::NormalizedTime() const {
     return static_cast<float>(s->time / static_cast<double>(length));
 }
 
-void Animator::Sample() { playback_.Apply(gameObject()); }
+void Animator::Sample() {
+    playback_.Apply(gameObject());
+}
 
 void Animator::OnEnable() {
     gameObject().scene().world().Service<AnimationSystem>().Add(*this, playback_);

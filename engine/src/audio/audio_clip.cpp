@@ -21,8 +21,12 @@ std::shared_ptr<AudioClip> AudioClip::Create(std::string name, std::vector<float
     return std::make_shared<AudioClip>(std::move(name), std::move(samples), sampleRate, channels);
 }
 
-double AudioClip::LengthSeconds() const { return static_cast<double>(FrameCount()) / sampleRate_; }
+double AudioClip::LengthSeconds() const {
+    return static_cast<double>(FrameCount()) / sampleRate_;
+}
 
-float AudioClip::Length() const { return static_cast<float>(LengthSeconds()); }
+float AudioClip::Length() const {
+    return static_cast<float>(LengthSeconds());
+}
 
 }  // namespace engine

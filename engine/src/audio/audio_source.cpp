@@ -57,7 +57,9 @@ void AudioSource::SetMute(bool mute) {
     PushParams();
 }
 
-VoiceParams AudioSource::ClipParams() const { return VoiceParams{mute_ ? 0.0f : volume_, pitch_, loop_}; }
+VoiceParams AudioSource::ClipParams() const {
+    return VoiceParams{mute_ ? 0.0f : volume_, pitch_, loop_};
+}
 
 VoiceParams AudioSource::OneShotParams(float scale) const {
     return VoiceParams{mute_ ? 0.0f : volume_ * scale, pitch_, false};
@@ -97,7 +99,8 @@ void AudioSource::Play() {
 
 void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& clip, float volumeScale) {
     if (!clip) {
-        Log::Warning(std::string("AudioSource on '") + gameObject().Name() + "': PlayOneShot without a clip.");
+        Log::Warning(std::string("AudioSource on '") + gameObject().Name() +
+                     "': PlayOneShot without a clip.");
         return;
     }
     if (!CanPlay("PlayOneShot")) return;
@@ -114,7 +117,9 @@ void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& clip, float volu
     if (id != kNoVoice) oneShots_.push_back({id, scale});
 }
 
-void AudioSource::Stop() { StopAll(); }
+void AudioSource::Stop() {
+    StopAll();
+}
 
 void AudioSource::StopAll() {
     AudioSystem* sys = System();
@@ -160,8 +165,12 @@ void AudioSource::OnEnable() {
     if (playOnAwake_ && clip_) Play();
 }
 
-void AudioSource::OnDisable() { StopAll(); }
+void AudioSource::OnDisable() {
+    StopAll();
+}
 
-void AudioSource::OnDestroy() { StopAll(); }
+void AudioSource::OnDestroy() {
+    StopAll();
+}
 
 }  // namespace engine

@@ -13,7 +13,9 @@ AudioSystem::AudioSystem(World& world) : world_(world), device_(std::make_unique
     });
 }
 
-AudioSystem::~AudioSystem() { world_.RemoveHook(hook_); }
+AudioSystem::~AudioSystem() {
+    world_.RemoveHook(hook_);
+}
 
 AudioClock AudioSystem::Now() const {
     const TimeState& t = world_.time();

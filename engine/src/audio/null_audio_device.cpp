@@ -47,7 +47,8 @@ void NullAudioDevice::UpdateVoice(VoiceId voice, const VoiceParams& params, cons
 }
 
 void NullAudioDevice::StopVoice(VoiceId voice, const AudioClock& now) {
-    auto it = std::find_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.start.id == voice; });
+    auto it =
+        std::find_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.start.id == voice; });
     if (it == voices_.end()) return;
     OnVoiceStopped(*it, now);
     voices_.erase(it);
@@ -75,7 +76,9 @@ void NullAudioDevice::Advance(const AudioClock& now) {
     for (auto& v : ended) OnVoiceEnded(v, now);
 }
 
-bool NullAudioDevice::IsVoicePlaying(VoiceId voice) const { return FindVoice(voice) != nullptr; }
+bool NullAudioDevice::IsVoicePlaying(VoiceId voice) const {
+    return FindVoice(voice) != nullptr;
+}
 
 double NullAudioDevice::VoicePosition(VoiceId voice) const {
     const Voice* v = FindVoice(voice);
@@ -86,9 +89,12 @@ double NullAudioDevice::VoicePosition(VoiceId voice) const {
 
 const char* AudioEventKindName(AudioEvent::Kind kind) {
     switch (kind) {
-        case AudioEvent::Kind::Start: return "Start";
-        case AudioEvent::Kind::Stop: return "Stop";
-        case AudioEvent::Kind::End: return "End";
+        case AudioEvent::Kind::Start:
+            return "Start";
+        case AudioEvent::Kind::Stop:
+            return "Stop";
+        case AudioEvent::Kind::End:
+            return "End";
     }
     return "?";
 }

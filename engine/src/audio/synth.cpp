@@ -37,7 +37,9 @@ std::uint64_t StreamSeed(std::uint64_t seed, std::size_t layer, std::uint64_t pu
 
 // --- helpers ---------------------------------------------------------------------------------------
 
-double Finite(float v, double fallback) { return std::isfinite(v) ? static_cast<double>(v) : fallback; }
+double Finite(float v, double fallback) {
+    return std::isfinite(v) ? static_cast<double>(v) : fallback;
+}
 
 double Glide(double from, double to, double u, GlideCurve curve) {
     if (to <= 0 || u <= 0) return from;
@@ -49,7 +51,10 @@ double Glide(double from, double to, double u, GlideCurve curve) {
 class Wobble {
 public:
     Wobble(const SynthWobble& w, std::uint64_t seed)
-        : rate_(std::max(0.0, Finite(w.rate, 0))), depth_(Finite(w.depth, 0)), shape_(w.shape), random_(seed) {
+        : rate_(std::max(0.0, Finite(w.rate, 0))),
+          depth_(Finite(w.depth, 0)),
+          shape_(w.shape),
+          random_(seed) {
         if (shape_ == WobbleShape::Random) {
             from_ = random_.Bipolar();
             to_ = random_.Bipolar();
@@ -60,7 +65,8 @@ public:
     double At(double t) {
         const double cycles = t * rate_;
         switch (shape_) {
-            case WobbleShape::Sine: return std::sin(kTwoPi * cycles);
+            case WobbleShape::Sine:
+                return std::sin(kTwoPi * cycles);
             case WobbleShape::Triangle: {
                 const double p = cycles - std::floor(cycles);
                 return 1.0 - 4.0 * std::fabs(std::fmod(p + 0.25, 1.0) - 0.5);  // 0 at t = 0, rising
@@ -106,21 +112,28 @@ double PolyBlep(double phase, double inc) {
 class Oscillator {
 public:
     Oscillator(const SynthLayer& layer, std::uint64_t seed)
-        : wave_(layer.waveform), width_(std::clamp(Finite(layer.pulseWidth, 0.5), 0.05, 0.95)), random_(seed) {}
+        : wave_(layer.waveform),
+          width_(std::clamp(Finite(layer.pulseWidth, 0.5), 0.05, 0.95)),
+          random_(seed) {}
 
     double Next(double frequency, double sampleRate) {
         switch (wave_) {
-            case Waveform::WhiteNoise: return random_.Bipolar();
-            case Waveform::PinkNoise: return Pink();
-            case Waveform::BrownNoise: return Brown();
-            default: break;
+            case Waveform::WhiteNoise:
+                return random_.Bipolar();
+            case Waveform::PinkNoise:
+                return Pink();
+            case Waveform::BrownNoise:
+                return Brown();
+            default:
+                break;
         }
         const double inc = std::clamp(frequency / sampleRate, 0.0, 0.49);
         const double p = phase_;
         phase_ += inc;
         if (phase_ >= 1.0) phase_ -= std::floor(phase_);
         switch (wave_) {
-            case Waveform::Sine: return std::sin(kTwoPi * p);
+            case Waveform::Sine:
+                return std::sin(kTwoPi * p);
             case Waveform::Saw: {
                 const double q = std::fmod(p + 0.5, 1.0);  // starts at 0, like the sine
                 return 2.0 * q - 1.0 - PolyBlep(q, inc);
@@ -131,8 +144,10 @@ public:
                 v -= PolyBlep(std::fmod(p + 1.0 - width_, 1.0), inc);
                 return v;
             }
-            case Waveform::Triangle: return 1.0 - 4.0 * std::fabs(std::fmod(p + 0.25, 1.0) - 0.5);
-            default: return 0;
+            case Waveform::Triangle:
+                return 1.0 - 4.0 * std::fabs(std::fmod(p + 0.25, 1.0) - 0.5);
+            default:
+                return 0;
         }
     }
 
@@ -141,7 +156,8 @@ private:
     double Pink() {
         const double w = random_.Bipolar();
         static constexpr double kPole[6] = {0.99886, 0.99332, 0.96900, 0.86650, 0.55000, -0.7616};
-        static constexpr double kGain[6] = {0.0555179, 0.0750759, 0.1538520, 0.3104856, 0.5329522, -0.0168980};
+        static constexpr double kGain[6] = {0.0555179, 0.0750759, 0.1538520,
+                                            0.3104856, 0.5329522, -0.0168980};
         double sum = w * 0.5362 + pinkLast_;
         for (int i = 0; i < 6; ++i) {
             pink_[i] = kPole[i] * pink_[i] + w * kGain[i];
@@ -165,8 +181,8 @@ private:
     double brown_ = 0;
 };
 
-// One filter of a chain: one-pole (6 dB per octave) low/high-pass, or a state-variable band-pass (stable while its
-// cutoff moves, with unit gain at the centre so resonance changes width, not loudness).
+// One filter of a chain: one-pole (6 dB per octave) low/high-pass, or a state-variable band-pass (stable
+// while its cutoff moves, with unit gain at the centre so resonance changes width, not loudness).
 class Filter {
 public:
     Filter(const SynthFilter& f, std::uint64_t seed)
@@ -233,13 +249,14 @@ double EnvelopeAt(const SynthEnvelope& e, double t, double duration) {
     }
     // The release scales whatever level the sound has reached, so it always ends in silence.
     const double releaseStart = duration - release;
-    if (release > 0 && t > releaseStart) level *= std::pow(std::clamp((duration - t) / release, 0.0, 1.0), power);
+    if (release > 0 && t > releaseStart)
+        level *= std::pow(std::clamp((duration - t) / release, 0.0, 1.0), power);
     return level;
 }
 
 // Adds `layer` into `out[first, first + count)`; `loop` renders it without an envelope.
-void RenderLayer(const SynthLayer& layer, std::size_t index, const SynthParams& params, double rate, bool loop,
-                 std::size_t first, std::size_t count, std::vector<double>& out) {
+void RenderLayer(const SynthLayer& layer, std::size_t index, const SynthParams& params, double rate,
+                 bool loop, std::size_t first, std::size_t count, std::vector<double>& out) {
     Oscillator osc(layer, StreamSeed(params.seed, index, 0));
     Wobble tremolo(layer.tremolo, StreamSeed(params.seed, index, 1));
     Wobble vibrato(layer.vibrato, StreamSeed(params.seed, index, 2));
@@ -302,14 +319,16 @@ std::vector<float> SynthesizeSamples(const SynthParams& params) {
     if (fade > 0) {
         for (std::size_t i = 0; i < fade; ++i) {
             const double a = (static_cast<double>(i) + 0.5) / static_cast<double>(fade) * (kTwoPi / 4.0);
-            mix[i] = mix[i] * std::sin(a) + mix[frames + i] * std::cos(a);  // equal power: noise keeps its level
+            mix[i] =
+                mix[i] * std::sin(a) + mix[frames + i] * std::cos(a);  // equal power: noise keeps its level
         }
     }
     mix.resize(frames);
 
     if (!params.loop) {
         // Whatever the envelopes say, the very end is silent: a few milliseconds of fade, last sample 0.
-        const std::size_t tail = std::min(frames, std::max<std::size_t>(1, static_cast<std::size_t>(rate / 200)));
+        const std::size_t tail =
+            std::min(frames, std::max<std::size_t>(1, static_cast<std::size_t>(rate / 200)));
         for (std::size_t i = 0; i < tail; ++i) {
             const double g = static_cast<double>(tail - 1 - i) / static_cast<double>(tail);
             mix[frames - tail + i] *= g;
@@ -326,12 +345,14 @@ std::vector<float> SynthesizeSamples(const SynthParams& params) {
         gain = peak > 0 ? peakWanted / peak : 0;
     }
     std::vector<float> out(frames);
-    for (std::size_t i = 0; i < frames; ++i) out[i] = static_cast<float>(std::clamp(mix[i] * gain, -1.0, 1.0));
+    for (std::size_t i = 0; i < frames; ++i)
+        out[i] = static_cast<float>(std::clamp(mix[i] * gain, -1.0, 1.0));
     return out;
 }
 
 std::shared_ptr<AudioClip> Synthesize(const SynthParams& params) {
-    return AudioClip::Create(params.name, SynthesizeSamples(params), std::clamp(params.sampleRate, 1000, 192000), 1);
+    return AudioClip::Create(params.name, SynthesizeSamples(params),
+                             std::clamp(params.sampleRate, 1000, 192000), 1);
 }
 
 // --- names ---------------------------------------------------------------------------------------
@@ -351,19 +372,36 @@ const char* NameOf(E value, const char* const (&names)[N]) {
     const auto i = static_cast<std::size_t>(value);
     return i < N ? names[i] : "?";
 }
-constexpr const char* kWaveformNames[] = {"sine", "square", "saw", "triangle", "white_noise", "pink_noise", "brown_noise"};
+constexpr const char* kWaveformNames[] = {"sine",        "square",     "saw",        "triangle",
+                                          "white_noise", "pink_noise", "brown_noise"};
 constexpr const char* kGlideNames[] = {"linear", "exponential"};
 constexpr const char* kFilterNames[] = {"low_pass", "high_pass", "band_pass"};
 constexpr const char* kWobbleNames[] = {"sine", "triangle", "random"};
 }  // namespace
 
-const char* WaveformName(Waveform waveform) { return NameOf(waveform, kWaveformNames); }
-const char* GlideCurveName(GlideCurve curve) { return NameOf(curve, kGlideNames); }
-const char* FilterTypeName(FilterType type) { return NameOf(type, kFilterNames); }
-const char* WobbleShapeName(WobbleShape shape) { return NameOf(shape, kWobbleNames); }
-bool ParseWaveform(std::string_view name, Waveform& out) { return ParseName(name, kWaveformNames, out); }
-bool ParseGlideCurve(std::string_view name, GlideCurve& out) { return ParseName(name, kGlideNames, out); }
-bool ParseFilterType(std::string_view name, FilterType& out) { return ParseName(name, kFilterNames, out); }
-bool ParseWobbleShape(std::string_view name, WobbleShape& out) { return ParseName(name, kWobbleNames, out); }
+const char* WaveformName(Waveform waveform) {
+    return NameOf(waveform, kWaveformNames);
+}
+const char* GlideCurveName(GlideCurve curve) {
+    return NameOf(curve, kGlideNames);
+}
+const char* FilterTypeName(FilterType type) {
+    return NameOf(type, kFilterNames);
+}
+const char* WobbleShapeName(WobbleShape shape) {
+    return NameOf(shape, kWobbleNames);
+}
+bool ParseWaveform(std::string_view name, Waveform& out) {
+    return ParseName(name, kWaveformNames, out);
+}
+bool ParseGlideCurve(std::string_view name, GlideCurve& out) {
+    return ParseName(name, kGlideNames, out);
+}
+bool ParseFilterType(std::string_view name, FilterType& out) {
+    return ParseName(name, kFilterNames, out);
+}
+bool ParseWobbleShape(std::string_view name, WobbleShape& out) {
+    return ParseName(name, kWobbleNames, out);
+}
 
 }  // namespace engine

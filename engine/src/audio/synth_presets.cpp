@@ -28,7 +28,9 @@ SynthFilter Pass(FilterType type, float cutoff, float resonance = 0.707f) {
     return f;
 }
 
-SynthWobble Wander(float rate, float depth) { return SynthWobble{rate, depth, WobbleShape::Random}; }
+SynthWobble Wander(float rate, float depth) {
+    return SynthWobble{rate, depth, WobbleShape::Random};
+}
 
 // A struck or plucked shape: instant rise, a fall to nothing over `decay`.
 SynthEnvelope Strike(float decay, float curve, float attack = 0.001f) {
@@ -138,8 +140,11 @@ SynthParams HammerBlow() {
     struct Partial {
         float ratio, volume, decay;
     };
-    const Partial partials[] = {{1.0f, 1.0f, 1.1f}, {1.011f, 0.5f, 1.0f}, {2.756f, 0.6f, 0.7f},
-                                {5.404f, 0.4f, 0.45f}, {8.933f, 0.25f, 0.3f}};
+    const Partial partials[] = {{1.0f, 1.0f, 1.1f},
+                                {1.011f, 0.5f, 1.0f},
+                                {2.756f, 0.6f, 0.7f},
+                                {5.404f, 0.4f, 0.45f},
+                                {8.933f, 0.25f, 0.3f}};
     for (const Partial& q : partials) {
         SynthLayer ring = Tone(Waveform::Sine, base * q.ratio, q.volume);
         ring.envelope = Strike(q.decay, 4);
@@ -264,9 +269,15 @@ struct Preset {
     SynthParams (*make)();
 };
 constexpr Preset kPresets[] = {
-    {"scrape", Scrape},           {"scrape_stop", ScrapeStop},     {"grinder_run", GrinderRun},
-    {"grinder_stop", GrinderStop}, {"hammer_blow", HammerBlow},    {"praise_chime", PraiseChime},
-    {"button_click", ButtonClick}, {"sponge_scrub", SpongeScrub},  {"water_run", WaterRun},
+    {"scrape", Scrape},
+    {"scrape_stop", ScrapeStop},
+    {"grinder_run", GrinderRun},
+    {"grinder_stop", GrinderStop},
+    {"hammer_blow", HammerBlow},
+    {"praise_chime", PraiseChime},
+    {"button_click", ButtonClick},
+    {"sponge_scrub", SpongeScrub},
+    {"water_run", WaterRun},
     {"water_stop", WaterStop},
 };
 

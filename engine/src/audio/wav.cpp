@@ -19,11 +19,19 @@ void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     Put16(out, v & 0xFFFF);
     Put16(out, v >> 16);
 }
-void PutTag(std::vector<std::uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
+void PutTag(std::vector<std::uint8_t>& out, const char* tag) {
+    out.insert(out.end(), tag, tag + 4);
+}
 
-std::uint32_t Get16(const std::uint8_t* p) { return static_cast<std::uint32_t>(p[0] | (p[1] << 8)); }
-std::uint32_t Get32(const std::uint8_t* p) { return Get16(p) | (Get16(p + 2) << 16); }
-bool TagIs(const std::uint8_t* p, const char* tag) { return std::memcmp(p, tag, 4) == 0; }
+std::uint32_t Get16(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0] | (p[1] << 8));
+}
+std::uint32_t Get32(const std::uint8_t* p) {
+    return Get16(p) | (Get16(p + 2) << 16);
+}
+bool TagIs(const std::uint8_t* p, const char* tag) {
+    return std::memcmp(p, tag, 4) == 0;
+}
 
 void SetError(std::string* error, std::string text) {
     if (error) *error = std::move(text);
@@ -93,7 +101,8 @@ std::shared_ptr<AudioClip> DecodeWav(const std::uint8_t* data, std::size_t size,
         const std::uint8_t* chunk = data + at;
         const std::size_t length = Get32(chunk + 4);
         const std::size_t body = at + 8;
-        const std::size_t available = std::min(length, size - body);  // a cut-short last chunk reads as far as it goes
+        const std::size_t available =
+            std::min(length, size - body);  // a cut-short last chunk reads as far as it goes
         if (TagIs(chunk, "fmt ")) {
             if (available < 16) {
                 SetError(error, "format chunk too short");
@@ -131,7 +140,8 @@ std::shared_ptr<AudioClip> DecodeWav(const std::uint8_t* data, std::size_t size,
     const bool pcm = format == kFormatPcm && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
     const bool flt = format == kFormatFloat && bits == 32;
     if (!pcm && !flt) {
-        SetError(error, "unsupported sample format " + std::to_string(format) + " with " + std::to_string(bits) +
+        SetError(error, "unsupported sample format " + std::to_string(format) + " with " +
+                            std::to_string(bits) +
                             " bits (supported: 8/16/24/32-bit integer PCM, 32-bit float)");
         return nullptr;
     }
@@ -166,7 +176,8 @@ std::shared_ptr<AudioClip> DecodeWav(const std::uint8_t* data, std::size_t size,
         }
         out[i] = std::clamp(v, -1.0f, 1.0f);
     }
-    return AudioClip::Create(std::move(name), std::move(out), static_cast<int>(rate), static_cast<int>(channels));
+    return AudioClip::Create(std::move(name), std::move(out), static_cast<int>(rate),
+                             static_cast<int>(channels));
 }
 
 std::shared_ptr<AudioClip> LoadWav(const std::string& path, std::string* error) {
@@ -179,7 +190,8 @@ std::shared_ptr<AudioClip> LoadWav(const std::string& path, std::string* error) 
     if (auto slash = name.find_last_of("/\\"); slash != std::string::npos) name.erase(0, slash + 1);
     if (auto dot = name.find_last_of('.'); dot != std::string::npos && dot > 0) name.erase(dot);
     std::string why;
-    auto clip = DecodeWav(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), std::move(name), &why);
+    auto clip =
+        DecodeWav(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), std::move(name), &why);
     if (!clip) SetError(error, "'" + path + "': " + why);
     return clip;
 }

@@ -7,7 +7,9 @@
 
 namespace engine {
 
-GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene) { SetName(std::move(name)); }
+GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene) {
+    SetName(std::move(name));
+}
 
 GameObject::~GameObject() = default;
 
@@ -17,7 +19,9 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
     return world->scene().CreateGameObject(std::move(name), parent);
 }
 
-void GameObject::SetLayer(int layer) { layer_ = std::clamp(layer, 0, 31); }
+void GameObject::SetLayer(int layer) {
+    layer_ = std::clamp(layer, 0, 31);
+}
 
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active || !IsAlive()) return;

@@ -1,10 +1,10 @@
 #include "engine/core/log.h"
 
 #include <algorithm>
-#include <memory>
-#include <vector>
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -38,19 +38,31 @@ const char* AnsiFor(std::string_view colour) {
 
 const char* LevelPrefix(LogLevel level) {
     switch (level) {
-        case LogLevel::Debug: return "debug: ";
-        case LogLevel::Warning: return "warning: ";
-        case LogLevel::Error: return "error: ";
-        case LogLevel::Info: break;
+        case LogLevel::Debug:
+            return "debug: ";
+        case LogLevel::Warning:
+            return "warning: ";
+        case LogLevel::Error:
+            return "error: ";
+        case LogLevel::Info:
+            break;
     }
     return "";
 }
 }  // namespace
 
-void Log::Debug(std::string_view line) { Write(LogLevel::Debug, line); }
-void Log::Info(std::string_view line) { Write(LogLevel::Info, line); }
-void Log::Warning(std::string_view line) { Write(LogLevel::Warning, line); }
-void Log::Error(std::string_view line) { Write(LogLevel::Error, line); }
+void Log::Debug(std::string_view line) {
+    Write(LogLevel::Debug, line);
+}
+void Log::Info(std::string_view line) {
+    Write(LogLevel::Info, line);
+}
+void Log::Warning(std::string_view line) {
+    Write(LogLevel::Warning, line);
+}
+void Log::Error(std::string_view line) {
+    Write(LogLevel::Error, line);
+}
 
 void Log::Write(LogLevel level, std::string_view line) {
     LogState& s = State();
@@ -78,9 +90,15 @@ void Log::RemoveSink(const std::shared_ptr<LogSink>& sink) {
     std::erase(*next, sink);
     s.sinks = std::move(next);
 }
-void Log::SetMuted(bool muted) { State().muted = muted; }
-void Log::SetLevel(LogLevel level) { State().level = level; }
-LogLevel Log::Level() { return State().level; }
+void Log::SetMuted(bool muted) {
+    State().muted = muted;
+}
+void Log::SetLevel(LogLevel level) {
+    State().level = level;
+}
+LogLevel Log::Level() {
+    return State().level;
+}
 bool Log::Enabled(LogLevel level) {
     const LogState& s = State();
     return !s.muted && level >= s.level;
@@ -104,8 +122,10 @@ void ConsoleLogSink::RenderInto(std::string& out, std::string_view line, bool us
             std::size_t close = line.find('>', i);
             if (close != std::string_view::npos) {
                 std::string_view colour = line.substr(i + 7, close - i - 7);
-                if (!colour.empty() && (colour.front() == '"' || colour.front() == '\'')) colour.remove_prefix(1);
-                if (!colour.empty() && (colour.back() == '"' || colour.back() == '\'')) colour.remove_suffix(1);
+                if (!colour.empty() && (colour.front() == '"' || colour.front() == '\''))
+                    colour.remove_prefix(1);
+                if (!colour.empty() && (colour.back() == '"' || colour.back() == '\''))
+                    colour.remove_suffix(1);
                 if (useColours) out += AnsiFor(colour);
                 ++depth;
                 i = close + 1;
@@ -140,10 +160,12 @@ void FileLogSink::Write(LogLevel level, std::string_view line) {
     std::fflush(file_);
 }
 
-bool MemoryLogSink::Contains(std::string_view text) const { return Count(text) > 0; }
+bool MemoryLogSink::Contains(std::string_view text) const {
+    return Count(text) > 0;
+}
 int MemoryLogSink::Count(std::string_view text) const {
-    return static_cast<int>(std::count_if(lines_.begin(), lines_.end(),
-                                          [&](const Line& l) { return l.text.find(text) != std::string::npos; }));
+    return static_cast<int>(std::count_if(
+        lines_.begin(), lines_.end(), [&](const Line& l) { return l.text.find(text) != std::string::npos; }));
 }
 
 }  // namespace engine

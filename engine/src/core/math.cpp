@@ -28,14 +28,22 @@ float DeltaAngle(float a, float b) {
     return d > 180.0f ? d - 360.0f : d;
 }
 
-bool ApproxEqual(const Vector3& a, const Vector3& b) { return SqrMagnitude(a - b) < kVectorEqualitySq; }
+bool ApproxEqual(const Vector3& a, const Vector3& b) {
+    return SqrMagnitude(a - b) < kVectorEqualitySq;
+}
 bool ApproxEqual(const Vector2& a, const Vector2& b) {
     Vector2 d = a - b;
     return d.x * d.x + d.y * d.y < kVectorEqualitySq;
 }
-float SqrMagnitude(const Vector3& v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
-float Magnitude(const Vector3& v) { return std::sqrt(SqrMagnitude(v)); }
-float Distance(const Vector3& a, const Vector3& b) { return Magnitude(a - b); }
+float SqrMagnitude(const Vector3& v) {
+    return v.x * v.x + v.y * v.y + v.z * v.z;
+}
+float Magnitude(const Vector3& v) {
+    return std::sqrt(SqrMagnitude(v));
+}
+float Distance(const Vector3& a, const Vector3& b) {
+    return Magnitude(a - b);
+}
 
 Vector3 Normalized(const Vector3& v) {
     float m = Magnitude(v);
@@ -45,8 +53,12 @@ Vector2 Normalized(const Vector2& v) {
     float m = std::sqrt(v.x * v.x + v.y * v.y);
     return m > 1e-5f ? v / m : Vector2(0);
 }
-Vector3 Lerp(const Vector3& a, const Vector3& b, float t) { return a + (b - a) * Clamp01(t); }
-Vector3 LerpUnclamped(const Vector3& a, const Vector3& b, float t) { return a + (b - a) * t; }
+Vector3 Lerp(const Vector3& a, const Vector3& b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
+Vector3 LerpUnclamped(const Vector3& a, const Vector3& b, float t) {
+    return a + (b - a) * t;
+}
 Vector3 MoveTowards(const Vector3& current, const Vector3& target, float maxDistance) {
     Vector3 d = target - current;
     float m = Magnitude(d);
@@ -131,7 +143,9 @@ Quaternion FromToRotation(const Vector3& from, const Vector3& to) {
     return glm::normalize(Quaternion(s * 0.5f, c.x / s, c.y / s, c.z / s));
 }
 
-Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t) { return glm::slerp(a, b, Clamp01(t)); }
+Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t) {
+    return glm::slerp(a, b, Clamp01(t));
+}
 
 float Angle(const Quaternion& a, const Quaternion& b) {
     float d = std::fabs(glm::dot(glm::normalize(a), glm::normalize(b)));
@@ -157,18 +171,26 @@ Vector3 MultiplyPoint(const Matrix4x4& m, const Vector3& p) {
     Vector4 r = m * Vector4(p, 1.0f);
     return r.w != 0.0f && r.w != 1.0f ? Vector3(r) / r.w : Vector3(r);
 }
-Vector3 MultiplyVector(const Matrix4x4& m, const Vector3& v) { return glm::mat3(m) * v; }
+Vector3 MultiplyVector(const Matrix4x4& m, const Vector3& v) {
+    return glm::mat3(m) * v;
+}
 
 }  // namespace math
 
-Color Color::Lerp(const Color& a, const Color& b, float t) { return LerpUnclamped(a, b, math::Clamp01(t)); }
+Color Color::Lerp(const Color& a, const Color& b, float t) {
+    return LerpUnclamped(a, b, math::Clamp01(t));
+}
 Color Color::LerpUnclamped(const Color& a, const Color& b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
-Bounds Bounds::FromMinMax(const Vector3& min, const Vector3& max) { return Bounds((min + max) * 0.5f, max - min); }
+Bounds Bounds::FromMinMax(const Vector3& min, const Vector3& max) {
+    return Bounds((min + max) * 0.5f, max - min);
+}
 
-void Bounds::Encapsulate(const Vector3& p) { *this = FromMinMax(glm::min(Min(), p), glm::max(Max(), p)); }
+void Bounds::Encapsulate(const Vector3& p) {
+    *this = FromMinMax(glm::min(Min(), p), glm::max(Max(), p));
+}
 void Bounds::Encapsulate(const Bounds& b) {
     *this = FromMinMax(glm::min(Min(), b.Min()), glm::max(Max(), b.Max()));
 }
@@ -178,7 +200,8 @@ bool Bounds::Contains(const Vector3& p) const {
 }
 bool Bounds::Intersects(const Bounds& b) const {
     Vector3 alo = Min(), ahi = Max(), blo = b.Min(), bhi = b.Max();
-    return alo.x <= bhi.x && ahi.x >= blo.x && alo.y <= bhi.y && ahi.y >= blo.y && alo.z <= bhi.z && ahi.z >= blo.z;
+    return alo.x <= bhi.x && ahi.x >= blo.x && alo.y <= bhi.y && ahi.y >= blo.y && alo.z <= bhi.z &&
+           ahi.z >= blo.z;
 }
 Bounds Bounds::Transformed(const Matrix4x4& m) const {
     Vector3 c = math::MultiplyPoint(m, center);

@@ -41,9 +41,13 @@ Generator& Gen() {
 }
 }  // namespace
 
-void Random::Seed(std::uint64_t seed) { Gen().Seed(seed); }
+void Random::Seed(std::uint64_t seed) {
+    Gen().Seed(seed);
+}
 
-std::uint32_t Random::NextUInt() { return Gen().Next(); }
+std::uint32_t Random::NextUInt() {
+    return Gen().Next();
+}
 
 int Random::Range(int min, int max) {
     if (max <= min) return min;
@@ -66,7 +70,9 @@ float Random::Value() {
     return static_cast<float>(Gen().Next() >> 8) / 16777215.0f;
 }
 
-float Random::Range(float min, float max) { return min + (max - min) * Value(); }
+float Random::Range(float min, float max) {
+    return min + (max - min) * Value();
+}
 
 Vector3 Random::InsideUnitSphere() {
     for (;;) {

@@ -64,7 +64,9 @@ void AppendComponents(const GameObject& go, std::vector<Ref<Component>>& out) {
 
 Scene::Scene(World& world) : world_(world) {}
 
-Scene::~Scene() { Clear(); }
+Scene::~Scene() {
+    Clear();
+}
 
 GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
     if (parent && (!parent->IsAlive() || &parent->gameObject().scene() != this)) parent = nullptr;
@@ -293,7 +295,8 @@ void Scene::DestroyComponentNow(Component& c) {
     if (c.IsBehaviour()) {
         auto& b = static_cast<Behaviour&>(c);
         b.StopAllRoutines();
-        if (b.updateSlot_ != kNoSlot && b.updateSlot_ < updatables_.size() && updatables_[b.updateSlot_] == &b) {
+        if (b.updateSlot_ != kNoSlot && b.updateSlot_ < updatables_.size() &&
+            updatables_[b.updateSlot_] == &b) {
             updatables_[b.updateSlot_] = nullptr;
             updatablesHaveHoles_ = true;
         }
@@ -376,8 +379,12 @@ void Scene::DestroyObjectNow(GameObject& root) {
     CompactUpdatables();
 }
 
-void Scene::AddRoot(GameObject& go) { roots_.push_back(&go); }
-void Scene::RemoveRoot(GameObject& go) { std::erase(roots_, &go); }
+void Scene::AddRoot(GameObject& go) {
+    roots_.push_back(&go);
+}
+void Scene::RemoveRoot(GameObject& go) {
+    std::erase(roots_, &go);
+}
 
 void Scene::EndOfFrame() {
     // Destruction may request more destruction; keep going until nothing due is left.

@@ -15,15 +15,27 @@ float Time::DeltaTime() {
     const TimeState& t = T();
     return t.inFixedStep ? t.fixedDeltaTime : t.deltaTime;
 }
-float Time::UnscaledDeltaTime() { return T().unscaledDeltaTime; }
-float Time::MaximumDeltaTime() { return T().maximumDeltaTime; }
-float Time::TimeScale() { return T().timeScale; }
-void Time::SetTimeScale(float scale) { T().timeScale = scale > 0.0f ? scale : 0.0f; }
+float Time::UnscaledDeltaTime() {
+    return T().unscaledDeltaTime;
+}
+float Time::MaximumDeltaTime() {
+    return T().maximumDeltaTime;
+}
+float Time::TimeScale() {
+    return T().timeScale;
+}
+void Time::SetTimeScale(float scale) {
+    T().timeScale = scale > 0.0f ? scale : 0.0f;
+}
 double Time::Elapsed() {
     const TimeState& t = T();
     return t.inFixedStep ? t.fixedElapsed : t.elapsed;
 }
-double Time::UnscaledElapsed() { return T().unscaledElapsed; }
-int Time::FrameCount() { return T().frameCount; }
+double Time::UnscaledElapsed() {
+    return T().unscaledElapsed;
+}
+int Time::FrameCount() {
+    return T().frameCount;
+}
 
 }  // namespace engine

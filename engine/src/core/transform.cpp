@@ -7,13 +7,17 @@
 
 namespace engine {
 
-Transform& Component::transform() const { return gameObject_->transform(); }
+Transform& Component::transform() const {
+    return gameObject_->transform();
+}
 
 namespace {
 std::uint64_t g_transformChanges = 0;
 }
 
-std::uint64_t Transform::ChangeCount() { return g_transformChanges; }
+std::uint64_t Transform::ChangeCount() {
+    return g_transformChanges;
+}
 
 void Transform::MarkDirty() {
     ++g_transformChanges;
@@ -67,7 +71,9 @@ void Transform::SetLocalEulerAngles(const Vector3& degrees) {
     eulerHintValid_ = true;
 }
 
-Vector3 Transform::EulerAngles() const { return parent_ ? math::EulerAngles(Rotation()) : LocalEulerAngles(); }
+Vector3 Transform::EulerAngles() const {
+    return parent_ ? math::EulerAngles(Rotation()) : LocalEulerAngles();
+}
 
 void Transform::SetEulerAngles(const Vector3& degrees) {
     if (!parent_) {
@@ -110,23 +116,39 @@ void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
     SetRotation(q);
 }
 
-Vector3 Transform::Right() const { return Rotation() * Vector3(1, 0, 0); }
-Vector3 Transform::Up() const { return Rotation() * Vector3(0, 1, 0); }
-Vector3 Transform::Forward() const { return Rotation() * Vector3(0, 0, 1); }
+Vector3 Transform::Right() const {
+    return Rotation() * Vector3(1, 0, 0);
+}
+Vector3 Transform::Up() const {
+    return Rotation() * Vector3(0, 1, 0);
+}
+Vector3 Transform::Forward() const {
+    return Rotation() * Vector3(0, 0, 1);
+}
 
 const Matrix4x4& Transform::LocalToWorldMatrix() const {
     UpdateWorld();
     return localToWorld_;
 }
-Matrix4x4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
+Matrix4x4 Transform::WorldToLocalMatrix() const {
+    return glm::inverse(LocalToWorldMatrix());
+}
 
-Vector3 Transform::TransformPoint(const Vector3& p) const { return math::MultiplyPoint(LocalToWorldMatrix(), p); }
+Vector3 Transform::TransformPoint(const Vector3& p) const {
+    return math::MultiplyPoint(LocalToWorldMatrix(), p);
+}
 Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
     return math::MultiplyPoint(WorldToLocalMatrix(), p);
 }
-Vector3 Transform::TransformDirection(const Vector3& d) const { return Rotation() * d; }
-Vector3 Transform::InverseTransformDirection(const Vector3& d) const { return glm::inverse(Rotation()) * d; }
-Vector3 Transform::TransformVector(const Vector3& v) const { return math::MultiplyVector(LocalToWorldMatrix(), v); }
+Vector3 Transform::TransformDirection(const Vector3& d) const {
+    return Rotation() * d;
+}
+Vector3 Transform::InverseTransformDirection(const Vector3& d) const {
+    return glm::inverse(Rotation()) * d;
+}
+Vector3 Transform::TransformVector(const Vector3& v) const {
+    return math::MultiplyVector(LocalToWorldMatrix(), v);
+}
 
 void Transform::Translate(const Vector3& delta, bool worldSpace) {
     SetPosition(Position() + (worldSpace ? delta : TransformDirection(delta)));
@@ -230,8 +252,12 @@ void Transform::SetSiblingIndex(int index) {
         MoveTo(gameObject().scene().roots_, &gameObject(), index);
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
-void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(1 << 30);
+}
+void Transform::SetAsFirstSibling() {
+    SetSiblingIndex(0);
+}
 
 bool Transform::IsChildOf(const Transform& ancestor) const {
     for (const Transform* t = this; t; t = t->parent_)

@@ -7,7 +7,9 @@ namespace {
 World* g_current = nullptr;
 }
 
-World::World() : previous_(g_current), scene_(std::make_unique<Scene>(*this)) { g_current = this; }
+World::World() : previous_(g_current), scene_(std::make_unique<Scene>(*this)) {
+    g_current = this;
+}
 
 World::~World() {
     // The scene goes first: its OnDisable/OnDestroy calls may still use services.
@@ -17,12 +19,15 @@ World::~World() {
     if (g_current == this) g_current = previous_;
 }
 
-World* World::Current() { return g_current; }
+World* World::Current() {
+    return g_current;
+}
 
 World::HookId World::AddHook(FramePhase phase, std::function<void()> fn, int order) {
     auto& list = hooks_[static_cast<int>(phase)];
     HookId id = nextHookId_++;
-    auto at = std::upper_bound(list.begin(), list.end(), order, [](int o, const Hook& h) { return o < h.order; });
+    auto at =
+        std::upper_bound(list.begin(), list.end(), order, [](int o, const Hook& h) { return o < h.order; });
     list.insert(at, Hook{id, order, std::move(fn)});
     return id;
 }

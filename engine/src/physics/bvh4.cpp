@@ -92,7 +92,9 @@ private:
 
 }  // namespace
 
-Bvh4 CollapseToBvh4(const std::vector<BvhNode>& binary) { return Collapser(binary).Run(); }
+Bvh4 CollapseToBvh4(const std::vector<BvhNode>& binary) {
+    return Collapser(binary).Run();
+}
 
 float TreeCost(const Bvh4& tree) {
     if (tree.nodes.empty()) return 0.0f;

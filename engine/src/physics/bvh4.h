@@ -22,10 +22,10 @@
 namespace engine::physics_detail {
 
 struct alignas(16) Bvh4Node {
-    float lo[3][4];           // [axis][lane]
+    float lo[3][4];  // [axis][lane]
     float hi[3][4];
-    std::int32_t child[4];    // inner node index, or a leaf's first primitive; -1: empty lane
-    std::uint32_t count[4];   // primitives of a leaf lane; 0 for an inner node or an empty lane
+    std::int32_t child[4];   // inner node index, or a leaf's first primitive; -1: empty lane
+    std::uint32_t count[4];  // primitives of a leaf lane; 0 for an inner node or an empty lane
 };
 
 struct Bvh4 {
@@ -83,9 +83,12 @@ inline unsigned HitBoxes4(const Bvh4Node& n, const BoxRay& r, float tMax, float 
     const float* nz = r.neg[2] ? n.hi[2] : n.lo[2];
     const float* fz = r.neg[2] ? n.lo[2] : n.hi[2];
 #if STABLEHAND_PHYSICS_SSE
-    const __m128 t0x = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(nx), _mm_set1_ps(r.oNear[0])), _mm_set1_ps(r.inv[0]));
-    const __m128 t0y = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(ny), _mm_set1_ps(r.oNear[1])), _mm_set1_ps(r.inv[1]));
-    const __m128 t0z = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(nz), _mm_set1_ps(r.oNear[2])), _mm_set1_ps(r.inv[2]));
+    const __m128 t0x =
+        _mm_mul_ps(_mm_sub_ps(_mm_load_ps(nx), _mm_set1_ps(r.oNear[0])), _mm_set1_ps(r.inv[0]));
+    const __m128 t0y =
+        _mm_mul_ps(_mm_sub_ps(_mm_load_ps(ny), _mm_set1_ps(r.oNear[1])), _mm_set1_ps(r.inv[1]));
+    const __m128 t0z =
+        _mm_mul_ps(_mm_sub_ps(_mm_load_ps(nz), _mm_set1_ps(r.oNear[2])), _mm_set1_ps(r.inv[2]));
     const __m128 t1x = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(fx), _mm_set1_ps(r.oFar[0])), _mm_set1_ps(r.inv[0]));
     const __m128 t1y = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(fy), _mm_set1_ps(r.oFar[1])), _mm_set1_ps(r.inv[1]));
     const __m128 t1z = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(fz), _mm_set1_ps(r.oFar[2])), _mm_set1_ps(r.inv[2]));
@@ -156,7 +159,8 @@ void TraverseBvh4(const Bvh4& tree, const BoxRay& ray, float& tMax, Leaf&& leaf)
                     }
                     order[j] = lane;
                 }
-                for (int i = 0; i < k - 1; ++i) stack[sp++] = {n.child[order[i]], n.count[order[i]], t[order[i]]};
+                for (int i = 0; i < k - 1; ++i)
+                    stack[sp++] = {n.child[order[i]], n.count[order[i]], t[order[i]]};
                 const int nearest = order[k - 1];
                 current = {n.child[nearest], n.count[nearest], t[nearest]};
                 continue;

@@ -113,11 +113,11 @@ private:
                 acc.Grow(binBox[b]);
                 cnt += binCount[b];
                 if (cnt == 0 || rightCount[b + 1] == 0) continue;
-                const float cost = settings_.traversalCost +
-                                   settings_.primitiveCost *
-                                       (acc.Area() * static_cast<float>(cnt) +
-                                        rightArea[b + 1] * static_cast<float>(rightCount[b + 1])) /
-                                       area;
+                const float cost =
+                    settings_.traversalCost + settings_.primitiveCost *
+                                                  (acc.Area() * static_cast<float>(cnt) +
+                                                   rightArea[b + 1] * static_cast<float>(rightCount[b + 1])) /
+                                                  area;
                 if (cost < bestCost) {
                     bestCost = cost;
                     bestAxis = axis;

@@ -19,14 +19,14 @@ struct BvhNode {
 };
 
 struct BvhBuildSettings {
-    int maxLeafSize = 4;          // a node with more primitives is always split when it can be
-    float traversalCost = 1.0f;   // cost of visiting an inner node, relative to...
-    float primitiveCost = 1.0f;   // ...testing one primitive
+    int maxLeafSize = 4;         // a node with more primitives is always split when it can be
+    float traversalCost = 1.0f;  // cost of visiting an inner node, relative to...
+    float primitiveCost = 1.0f;  // ...testing one primitive
 };
 
 struct BvhBuildResult {
-    std::vector<BvhNode> nodes;          // root first; the two children of a node are adjacent
-    std::vector<std::uint32_t> order;    // primitive index per leaf slot
+    std::vector<BvhNode> nodes;        // root first; the two children of a node are adjacent
+    std::vector<std::uint32_t> order;  // primitive index per leaf slot
     int depth = 0;
 };
 
@@ -53,7 +53,7 @@ struct BoxRay {
     float oNear[3];  // origin moved so that the near planes lie `margin` further out
     float oFar[3];   // origin moved so that the far planes lie `margin` further out
     float inv[3];
-    int neg[3];      // 1 when the direction component is negative
+    int neg[3];  // 1 when the direction component is negative
 
     BoxRay(const Vector3& origin, const Vector3& direction, float margin) {
         const float d[3] = {direction.x, direction.y, direction.z};

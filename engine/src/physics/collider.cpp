@@ -11,7 +11,9 @@
 
 namespace engine {
 
-Collider::~Collider() { Leave(); }
+Collider::~Collider() {
+    Leave();
+}
 
 void Collider::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -55,7 +57,9 @@ void Collider::ShapeChanged() {
     if (physics_) physics_->ColliderShapeChanged(slot_);
 }
 
-Rigidbody* Collider::AttachedRigidbody() const { return GetComponentInParent<Rigidbody>(); }
+Rigidbody* Collider::AttachedRigidbody() const {
+    return GetComponentInParent<Rigidbody>();
+}
 
 Bounds Collider::WorldBounds() const {
     physics_detail::ShapeData shape;

@@ -39,8 +39,8 @@ WatertightRay::WatertightRay(const Vector3& o, const Vector3& d) : origin(o), di
 namespace {
 
 // The test on raw vertex arrays; `o` is the ray origin as an array.
-inline bool TestTriangle(const WatertightRay& r, const float* o, const float* a, const float* b, const float* c,
-                         float tMax, TriangleHit& hit) {
+inline bool TestTriangle(const WatertightRay& r, const float* o, const float* a, const float* b,
+                         const float* c, float tMax, TriangleHit& hit) {
     const int kx = r.kx, ky = r.ky, kz = r.kz;
     const float az = a[kz] - o[kz];
     const float bz = b[kz] - o[kz];
@@ -81,8 +81,8 @@ inline bool TestTriangle(const WatertightRay& r, const float* o, const float* a,
 
 }  // namespace
 
-bool IntersectTriangle(const WatertightRay& ray, const Vector3& a, const Vector3& b, const Vector3& c, float tMax,
-                       TriangleHit& hit) {
+bool IntersectTriangle(const WatertightRay& ray, const Vector3& a, const Vector3& b, const Vector3& c,
+                       float tMax, TriangleHit& hit) {
     const float o[3] = {ray.origin.x, ray.origin.y, ray.origin.z};
     const float av[3] = {a.x, a.y, a.z};
     const float bv[3] = {b.x, b.y, b.z};
@@ -100,8 +100,8 @@ constexpr std::uint32_t kNoTriangle = 0xFFFFFFFFu;
 
 // Up to four triangles side by side; unused lanes are degenerate (all corners at 0) and have no id.
 struct alignas(16) TrianglePacket {
-    float v[3][3][4];      // [corner a, b, c][axis][lane]
-    std::uint32_t id[4];   // mesh triangle index, or kNoTriangle
+    float v[3][3][4];     // [corner a, b, c][axis][lane]
+    std::uint32_t id[4];  // mesh triangle index, or kNoTriangle
 };
 
 struct PacketHit {
@@ -119,8 +119,8 @@ void LaneCorners(const TrianglePacket& p, int lane, float a[3], float b[3], floa
 }
 
 // Scalar test of one lane (also the path for lanes whose edge function is exactly 0).
-inline bool TestLane(const WatertightRay& r, const float* o, const TrianglePacket& p, std::uint32_t index, int lane,
-                     float& tMax, PacketHit& best) {
+inline bool TestLane(const WatertightRay& r, const float* o, const TrianglePacket& p, std::uint32_t index,
+                     int lane, float& tMax, PacketHit& best) {
     float a[3], b[3], c[3];
     LaneCorners(p, lane, a, b, c);
     TriangleHit th;
@@ -153,16 +153,18 @@ inline bool TestPacket(const WatertightRay& r, const float* o, const TrianglePac
     const __m128 v = _mm_sub_ps(_mm_mul_ps(ax, cy), _mm_mul_ps(ay, cx));
     const __m128 w = _mm_sub_ps(_mm_mul_ps(bx, ay), _mm_mul_ps(by, ax));
     const __m128 zero = _mm_setzero_ps();
-    const unsigned onEdge = static_cast<unsigned>(
-        _mm_movemask_ps(_mm_or_ps(_mm_or_ps(_mm_cmpeq_ps(u, zero), _mm_cmpeq_ps(v, zero)), _mm_cmpeq_ps(w, zero))));
-    const __m128 inside = _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(u, zero), _mm_cmpge_ps(v, zero)), _mm_cmpge_ps(w, zero));
+    const unsigned onEdge = static_cast<unsigned>(_mm_movemask_ps(
+        _mm_or_ps(_mm_or_ps(_mm_cmpeq_ps(u, zero), _mm_cmpeq_ps(v, zero)), _mm_cmpeq_ps(w, zero))));
+    const __m128 inside =
+        _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(u, zero), _mm_cmpge_ps(v, zero)), _mm_cmpge_ps(w, zero));
     unsigned candidates = static_cast<unsigned>(_mm_movemask_ps(inside)) & ~onEdge;
     bool found = false;
     if (candidates) {
         const __m128 det = _mm_add_ps(_mm_add_ps(u, v), w);
-        const __m128 tt = _mm_div_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(u, _mm_mul_ps(sz, az)), _mm_mul_ps(v, _mm_mul_ps(sz, bz))),
-                                                _mm_mul_ps(w, _mm_mul_ps(sz, cz))),
-                                     det);
+        const __m128 tt = _mm_div_ps(
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(u, _mm_mul_ps(sz, az)), _mm_mul_ps(v, _mm_mul_ps(sz, bz))),
+                       _mm_mul_ps(w, _mm_mul_ps(sz, cz))),
+            det);
         alignas(16) float t[4], du[4], dv[4], dw[4], dd[4];
         _mm_store_ps(t, tt);
         _mm_store_ps(du, u);
@@ -201,7 +203,7 @@ inline bool TestPacket(const WatertightRay& r, const float* o, const TrianglePac
 }  // namespace
 
 struct MeshBvh::Data {
-    physics_detail::Bvh4 tree;             // leaf lanes: first packet and packet count
+    physics_detail::Bvh4 tree;  // leaf lanes: first packet and packet count
     std::vector<TrianglePacket> packets;
 
     void Fill(const PacketHit& ph, MeshHit& hit) const {
@@ -221,8 +223,12 @@ struct MeshBvh::Data {
 MeshBvh::MeshBvh() = default;
 MeshBvh::~MeshBvh() = default;
 
-std::size_t MeshBvh::NodeCount() const { return data_ ? data_->tree.nodes.size() : 0; }
-int MeshBvh::Depth() const { return data_ ? data_->tree.depth : 0; }
+std::size_t MeshBvh::NodeCount() const {
+    return data_ ? data_->tree.nodes.size() : 0;
+}
+int MeshBvh::Depth() const {
+    return data_ ? data_->tree.depth : 0;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Building
@@ -314,7 +320,8 @@ std::shared_ptr<const MeshBvh> MeshBvh::Build(const Mesh& mesh) {
     hi.reserve(triCount);
     ids.reserve(triCount);
     for (std::size_t t = 0; t < triCount; ++t) {
-        const std::uint32_t i0 = mesh.indices[3 * t], i1 = mesh.indices[3 * t + 1], i2 = mesh.indices[3 * t + 2];
+        const std::uint32_t i0 = mesh.indices[3 * t], i1 = mesh.indices[3 * t + 1],
+                            i2 = mesh.indices[3 * t + 2];
         if (i0 >= vertexCount || i1 >= vertexCount || i2 >= vertexCount) continue;
         const Vector3& a = positions[i0];
         const Vector3& b = positions[i1];
@@ -347,7 +354,8 @@ std::shared_ptr<const MeshBvh> MeshBvh::Build(const Mesh& mesh) {
                 for (std::uint32_t l = 0; l < 4 && k + l < count; ++l) {
                     const std::uint32_t t = ids[built.order[first + k + l]];
                     for (int corner = 0; corner < 3; ++corner) {
-                        const Vector3& p = positions[mesh.indices[3 * t + static_cast<std::uint32_t>(corner)]];
+                        const Vector3& p =
+                            positions[mesh.indices[3 * t + static_cast<std::uint32_t>(corner)]];
                         packet.v[corner][0][l] = p.x;
                         packet.v[corner][1][l] = p.y;
                         packet.v[corner][2][l] = p.z;
@@ -428,10 +436,11 @@ bool MeshBvh::Raycast(const WatertightRay& ray, float tMax, MeshHit& hit) const 
     const TrianglePacket* packets = data_->packets.data();
     PacketHit best;
     bool found = false;
-    physics_detail::TraverseBvh4(data_->tree, br, tMax, [&](std::uint32_t first, std::uint32_t count, float& limit) {
-        for (std::uint32_t p = first; p < first + count; ++p)
-            if (TestPacket(ray, o, packets[p], p, limit, best)) found = true;
-    });
+    physics_detail::TraverseBvh4(data_->tree, br, tMax,
+                                 [&](std::uint32_t first, std::uint32_t count, float& limit) {
+                                     for (std::uint32_t p = first; p < first + count; ++p)
+                                         if (TestPacket(ray, o, packets[p], p, limit, best)) found = true;
+                                 });
     if (found) data_->Fill(best, hit);
     return found;
 }

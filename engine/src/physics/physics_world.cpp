@@ -43,7 +43,8 @@ struct alignas(16) ColliderPacket {
 // Nearest t of the unit-direction ray with each lane's sphere, from outside only; bit i of the
 // result is set when lane i is hit within tMax. The same operations, in the same order, as
 // SphereDistance, so the answer is the one a single collider's cast gives.
-inline unsigned SpherePacketHits(const ColliderPacket& p, const Vector3& o, const Vector3& d, float tMax, float t[4]) {
+inline unsigned SpherePacketHits(const ColliderPacket& p, const Vector3& o, const Vector3& d, float tMax,
+                                 float t[4]) {
 #if STABLEHAND_PHYSICS_SSE
     const __m128 ocx = _mm_sub_ps(_mm_set1_ps(o.x), _mm_load_ps(p.cx));
     const __m128 ocy = _mm_sub_ps(_mm_set1_ps(o.y), _mm_load_ps(p.cy));
@@ -52,8 +53,8 @@ inline unsigned SpherePacketHits(const ColliderPacket& p, const Vector3& o, cons
     const __m128 r = _mm_load_ps(p.r);
     const __m128 r2 = _mm_mul_ps(r, r);
     const __m128 b = _mm_add_ps(_mm_add_ps(_mm_mul_ps(ocx, dx), _mm_mul_ps(ocy, dy)), _mm_mul_ps(ocz, dz));
-    const __m128 cc =
-        _mm_sub_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(ocx, ocx), _mm_mul_ps(ocy, ocy)), _mm_mul_ps(ocz, ocz)), r2);
+    const __m128 cc = _mm_sub_ps(
+        _mm_add_ps(_mm_add_ps(_mm_mul_ps(ocx, ocx), _mm_mul_ps(ocy, ocy)), _mm_mul_ps(ocz, ocz)), r2);
     const __m128 lx = _mm_sub_ps(ocx, _mm_mul_ps(dx, b));
     const __m128 ly = _mm_sub_ps(ocy, _mm_mul_ps(dy, b));
     const __m128 lz = _mm_sub_ps(ocz, _mm_mul_ps(dz, b));
@@ -84,7 +85,7 @@ struct PhysicsWorld::Colliders {
     struct Slot {
         Collider* collider = nullptr;  // nullptr: free, or retired (left but still in the tree)
         ShapeData shape;
-        bool dirty = true;   // shape parameters changed since `shape` was prepared
+        bool dirty = true;           // shape parameters changed since `shape` was prepared
         std::uint32_t lane = kNone;  // packet * 4 + lane of its place in the tree, while in it
     };
 
@@ -130,7 +131,8 @@ struct PhysicsWorld::Colliders {
         slot.shape.castable = false;
         --live;
         if (slot.lane != kNone) {
-            packets[slot.lane / 4].r[slot.lane % 4] = kDead;  // the tree still names it; freed at the next rebuild
+            packets[slot.lane / 4].r[slot.lane % 4] =
+                kDead;  // the tree still names it; freed at the next rebuild
             ++retired;
         } else {
             std::erase(loose, s);
@@ -210,7 +212,7 @@ struct PhysicsWorld::Colliders {
             hi.push_back(slots[i].shape.boundsMax);
         }
         physics_detail::BvhBuildSettings settings;
-        settings.maxLeafSize = 4;       // one packet
+        settings.maxLeafSize = 4;  // one packet
         settings.traversalCost = 1.0f;
         settings.primitiveCost = 0.3f;  // a packet tests four spheres for about the price of a box
         const physics_detail::BvhBuildResult built = physics_detail::BuildBvh(lo, hi, settings);
@@ -274,27 +276,29 @@ struct PhysicsWorld::Colliders {
         }
         const BoxRay br(o, d, 0.0f);
         const ColliderPacket* ps = packets.data();
-        physics_detail::TraverseBvh4(tree, br, tMax, [&](std::uint32_t first, std::uint32_t count, float& limit) {
-            for (std::uint32_t p = first; p < first + count; ++p) {
-                const ColliderPacket& packet = ps[p];
-                float t[4];
-                for (unsigned hits = SpherePacketHits(packet, o, d, limit, t); hits;) {
-                    const int i = __builtin_ctz(hits);
-                    hits &= hits - 1;
-                    if (t[i] > limit) continue;  // a nearer lane of this packet came first
-                    ShapeHit sh;
-                    sh.t = t[i];
-                    sh.normal = Vector3(packet.cx[i], packet.cy[i], packet.cz[i]);
-                    sh.normalFromCentre = true;
-                    hit(packet.slot[i], sh);
+        physics_detail::TraverseBvh4(
+            tree, br, tMax, [&](std::uint32_t first, std::uint32_t count, float& limit) {
+                for (std::uint32_t p = first; p < first + count; ++p) {
+                    const ColliderPacket& packet = ps[p];
+                    float t[4];
+                    for (unsigned hits = SpherePacketHits(packet, o, d, limit, t); hits;) {
+                        const int i = __builtin_ctz(hits);
+                        hits &= hits - 1;
+                        if (t[i] > limit) continue;  // a nearer lane of this packet came first
+                        ShapeHit sh;
+                        sh.t = t[i];
+                        sh.normal = Vector3(packet.cx[i], packet.cy[i], packet.cz[i]);
+                        sh.normalFromCentre = true;
+                        hit(packet.slot[i], sh);
+                    }
+                    for (int i = 0; i < 4; ++i) {
+                        if (packet.r[i] != kGeneral) continue;
+                        ShapeHit sh;
+                        if (physics_detail::CastShape(slots[packet.slot[i]].shape, o, d, limit, sh))
+                            hit(packet.slot[i], sh);
+                    }
                 }
-                for (int i = 0; i < 4; ++i) {
-                    if (packet.r[i] != kGeneral) continue;
-                    ShapeHit sh;
-                    if (physics_detail::CastShape(slots[packet.slot[i]].shape, o, d, limit, sh)) hit(packet.slot[i], sh);
-                }
-            }
-        });
+            });
     }
 };
 
@@ -337,7 +341,8 @@ PhysicsWorld* PhysicsWorld::Current() {
 
 bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, LayerMask mask) {
     Vector3 d;
-    if (!physics_detail::UnitDirection(ray.direction, d) || !(maxDistance >= 0.0f) || mask.IsEmpty()) return false;
+    if (!physics_detail::UnitDirection(ray.direction, d) || !(maxDistance >= 0.0f) || mask.IsEmpty())
+        return false;
     Colliders& cs = *colliders_;
     cs.Sync();
     const Vector3 o = ray.origin;
@@ -358,7 +363,8 @@ bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, L
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Ray& ray, float maxDistance, LayerMask mask) {
     std::vector<RaycastHit> hits;
     Vector3 d;
-    if (!physics_detail::UnitDirection(ray.direction, d) || !(maxDistance >= 0.0f) || mask.IsEmpty()) return hits;
+    if (!physics_detail::UnitDirection(ray.direction, d) || !(maxDistance >= 0.0f) || mask.IsEmpty())
+        return hits;
     Colliders& cs = *colliders_;
     cs.Sync();
     const Vector3 o = ray.origin;
@@ -380,13 +386,25 @@ void PhysicsWorld::Simulate(float dt) {
     for (Rigidbody* body : bodies_) body->Integrate(dt, gravity_);
 }
 
-std::size_t PhysicsWorld::ColliderCount() const { return colliders_->live; }
-std::uint64_t PhysicsWorld::TreeRebuilds() const { return colliders_->rebuilds; }
-std::uint64_t PhysicsWorld::TreeRefits() const { return colliders_->refits; }
+std::size_t PhysicsWorld::ColliderCount() const {
+    return colliders_->live;
+}
+std::uint64_t PhysicsWorld::TreeRebuilds() const {
+    return colliders_->rebuilds;
+}
+std::uint64_t PhysicsWorld::TreeRefits() const {
+    return colliders_->refits;
+}
 
-std::uint32_t PhysicsWorld::AddCollider(Collider& collider) { return colliders_->Add(collider); }
-void PhysicsWorld::RemoveCollider(std::uint32_t slot) { colliders_->Remove(slot); }
-void PhysicsWorld::ColliderShapeChanged(std::uint32_t slot) { colliders_->MarkDirty(slot); }
+std::uint32_t PhysicsWorld::AddCollider(Collider& collider) {
+    return colliders_->Add(collider);
+}
+void PhysicsWorld::RemoveCollider(std::uint32_t slot) {
+    colliders_->Remove(slot);
+}
+void PhysicsWorld::ColliderShapeChanged(std::uint32_t slot) {
+    colliders_->MarkDirty(slot);
+}
 
 std::uint32_t PhysicsWorld::AddBody(Rigidbody& body) {
     bodies_.push_back(&body);

@@ -13,7 +13,9 @@ namespace {
 constexpr float kMinMass = 1e-7f;
 }
 
-Rigidbody::~Rigidbody() { Leave(); }
+Rigidbody::~Rigidbody() {
+    Leave();
+}
 
 void Rigidbody::OnEnable() {
     if (physics_ || !IsAlive()) return;
@@ -22,8 +24,12 @@ void Rigidbody::OnEnable() {
     physics_ = &physics;
 }
 
-void Rigidbody::OnDisable() { Leave(); }
-void Rigidbody::OnDestroy() { Leave(); }
+void Rigidbody::OnDisable() {
+    Leave();
+}
+void Rigidbody::OnDestroy() {
+    Leave();
+}
 
 void Rigidbody::Leave() {
     if (!physics_) return;
@@ -32,7 +38,9 @@ void Rigidbody::Leave() {
     physics->RemoveBody(slot_);
 }
 
-void Rigidbody::SetMass(float mass) { mass_ = std::max(mass, kMinMass); }
+void Rigidbody::SetMass(float mass) {
+    mass_ = std::max(mass, kMinMass);
+}
 
 void Rigidbody::SetIsKinematic(bool kinematic) {
     kinematic_ = kinematic;
@@ -42,7 +50,9 @@ void Rigidbody::SetIsKinematic(bool kinematic) {
     }
 }
 
-Vector3 Rigidbody::InertiaTensor() const { return inertiaSet_ ? inertia_ : Vector3(mass_ / 6.0f); }
+Vector3 Rigidbody::InertiaTensor() const {
+    return inertiaSet_ ? inertia_ : Vector3(mass_ / 6.0f);
+}
 
 void Rigidbody::SetInertiaTensor(const Vector3& inertia) {
     inertia_ = glm::max(inertia, Vector3(kMinMass));
@@ -52,10 +62,18 @@ void Rigidbody::SetInertiaTensor(const Vector3& inertia) {
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
     if (kinematic_) return;
     switch (mode) {
-        case ForceMode::Force: linearAccel_ += force / mass_; break;
-        case ForceMode::Acceleration: linearAccel_ += force; break;
-        case ForceMode::Impulse: velocity_ += force / mass_; break;
-        case ForceMode::VelocityChange: velocity_ += force; break;
+        case ForceMode::Force:
+            linearAccel_ += force / mass_;
+            break;
+        case ForceMode::Acceleration:
+            linearAccel_ += force;
+            break;
+        case ForceMode::Impulse:
+            velocity_ += force / mass_;
+            break;
+        case ForceMode::VelocityChange:
+            velocity_ += force;
+            break;
     }
 }
 
@@ -65,15 +83,27 @@ void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
     const Vector3 local = glm::inverse(q) * torque;  // in the body's principal axes
     const Vector3 inertia = InertiaTensor();
     switch (mode) {
-        case ForceMode::Force: angularAccelLocal_ += local / inertia; break;
-        case ForceMode::Acceleration: angularAccelLocal_ += local; break;
-        case ForceMode::Impulse: angularVelocity_ += q * (local / inertia); break;
-        case ForceMode::VelocityChange: angularVelocity_ += torque; break;
+        case ForceMode::Force:
+            angularAccelLocal_ += local / inertia;
+            break;
+        case ForceMode::Acceleration:
+            angularAccelLocal_ += local;
+            break;
+        case ForceMode::Impulse:
+            angularVelocity_ += q * (local / inertia);
+            break;
+        case ForceMode::VelocityChange:
+            angularVelocity_ += torque;
+            break;
     }
 }
 
-Vector3 Rigidbody::Position() const { return transform().Position(); }
-Quaternion Rigidbody::Rotation() const { return transform().Rotation(); }
+Vector3 Rigidbody::Position() const {
+    return transform().Position();
+}
+Quaternion Rigidbody::Rotation() const {
+    return transform().Rotation();
+}
 
 void Rigidbody::Integrate(float dt, const Vector3& gravity) {
     if (kinematic_ || !(dt > 0.0f)) return;

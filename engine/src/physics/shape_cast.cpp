@@ -53,7 +53,8 @@ void PrepareShape(const Collider& collider, const Matrix4x4& m, ShapeData& out) 
 
     const float det = glm::determinant(L);
     const float scaleProduct = glm::length(L[0]) * glm::length(L[1]) * glm::length(L[2]);
-    const bool invertible = std::isfinite(det) && std::fabs(det) > 1e-12f * scaleProduct && scaleProduct > 0.0f;
+    const bool invertible =
+        std::isfinite(det) && std::fabs(det) > 1e-12f * scaleProduct && scaleProduct > 0.0f;
     if (invertible) {
         out.toLocal = glm::inverse(L);
         out.toLocalOffset = -(out.toLocal * p);
@@ -71,8 +72,9 @@ void PrepareShape(const Collider& collider, const Matrix4x4& m, ShapeData& out) 
             // A rotation times a uniform scale keeps the sphere a sphere: test it in world space.
             const float l0 = glm::dot(L[0], L[0]), l1 = glm::dot(L[1], L[1]), l2 = glm::dot(L[2], L[2]);
             const float tol = 1e-6f * l0;
-            if (std::fabs(l0 - l1) <= tol && std::fabs(l0 - l2) <= tol && std::fabs(glm::dot(L[0], L[1])) <= tol &&
-                std::fabs(glm::dot(L[0], L[2])) <= tol && std::fabs(glm::dot(L[1], L[2])) <= tol) {
+            if (std::fabs(l0 - l1) <= tol && std::fabs(l0 - l2) <= tol &&
+                std::fabs(glm::dot(L[0], L[1])) <= tol && std::fabs(glm::dot(L[0], L[2])) <= tol &&
+                std::fabs(glm::dot(L[1], L[2])) <= tol) {
                 out.simpleSphere = true;
                 out.worldCenter = L * out.center + p;
                 out.worldRadius = out.radius * std::sqrt(l0);
@@ -111,17 +113,18 @@ bool SphereT(const Vector3& o, const Vector3& d, const Vector3& c, float r, floa
     const float a = glm::dot(d, d);
     const float b = glm::dot(oc, d);
     const float cc = glm::dot(oc, oc) - r * r;
-    if (cc < 0.0f) return false;                  // starts inside
-    if (b >= 0.0f) return false;                  // heading away (or standing on it, leaving)
-    const Vector3 l = oc - d * (b / a);           // closest approach offset
+    if (cc < 0.0f) return false;         // starts inside
+    if (b >= 0.0f) return false;         // heading away (or standing on it, leaving)
+    const Vector3 l = oc - d * (b / a);  // closest approach offset
     const float disc = r * r - glm::dot(l, l);
     if (disc < 0.0f) return false;
-    const float q = -b + std::sqrt(a * disc);     // > 0
+    const float q = -b + std::sqrt(a * disc);  // > 0
     t = cc / q;
     return true;
 }
 
-bool BoxT(const Vector3& o, const Vector3& d, const Vector3& lo, const Vector3& hi, float& t, int& axis, float& sign) {
+bool BoxT(const Vector3& o, const Vector3& d, const Vector3& lo, const Vector3& hi, float& t, int& axis,
+          float& sign) {
     float tNear = -std::numeric_limits<float>::infinity();
     float tFar = std::numeric_limits<float>::infinity();
     axis = -1;

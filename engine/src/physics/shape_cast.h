@@ -31,7 +31,7 @@ struct ShapeData {
     // Mesh.
     const MeshBvh* bvh = nullptr;
 
-    glm::mat3 toLocal{1};       // local = toLocal * world + toLocalOffset
+    glm::mat3 toLocal{1};  // local = toLocal * world + toLocalOffset
     Vector3 toLocalOffset{0};
     glm::mat3 normalToWorld{1};  // inverse transpose of the linear part
 
@@ -60,7 +60,7 @@ void PrepareShape(const Collider& collider, const Matrix4x4& localToWorld, Shape
 
 struct ShapeHit {
     float t = 0;
-    Vector3 normal{0};  // world, unit; the sphere's centre while `normalFromCentre`
+    Vector3 normal{0};              // world, unit; the sphere's centre while `normalFromCentre`
     bool normalFromCentre = false;  // a sphere hit whose normal is worked out only if it is kept
     int triangle = -1;
     Vector3 barycentric{0};

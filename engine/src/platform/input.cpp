@@ -4,10 +4,13 @@
 namespace engine {
 
 InputService::InputService(World& world) : world_(world) {
-    hook_ = world_.AddHook(FramePhase::Input, [this] { Latch(); }, kLatchHookOrder);
+    hook_ = world_.AddHook(
+        FramePhase::Input, [this] { Latch(); }, kLatchHookOrder);
 }
 
-InputService::~InputService() { world_.RemoveHook(hook_); }
+InputService::~InputService() {
+    world_.RemoveHook(hook_);
+}
 
 void InputService::PointerDown(const Vector2& position) {
     if (observer_) observer_(RawEvent::Down, position);

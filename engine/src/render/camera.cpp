@@ -44,8 +44,9 @@ public:
 
 private:
     void Compact() {
-        cameras_.erase(std::remove_if(cameras_.begin(), cameras_.end(), [](const Ref<Camera>& r) { return !r; }),
-                       cameras_.end());
+        cameras_.erase(
+            std::remove_if(cameras_.begin(), cameras_.end(), [](const Ref<Camera>& r) { return !r; }),
+            cameras_.end());
     }
     std::vector<Ref<Camera>> cameras_;
 };
@@ -107,17 +108,21 @@ Camera* Camera::Main() {
     });
     if (count <= 1) return only;
     std::vector<Camera*> candidates = registry->Live();
-    candidates.erase(std::remove_if(candidates.begin(), candidates.end(), [](Camera* c) { return !c->isMain; }),
-                     candidates.end());
+    candidates.erase(
+        std::remove_if(candidates.begin(), candidates.end(), [](Camera* c) { return !c->isMain; }),
+        candidates.end());
     if (candidates.empty()) return nullptr;
     SortBySceneOrder(candidates);
     return candidates.front();
 }
 
-void Camera::OnEnable() { gameObject().scene().world().Service<CameraRegistry>().Add(this); }
+void Camera::OnEnable() {
+    gameObject().scene().world().Service<CameraRegistry>().Add(this);
+}
 
 void Camera::OnDisable() {
-    if (CameraRegistry* registry = gameObject().scene().world().FindService<CameraRegistry>()) registry->Remove(this);
+    if (CameraRegistry* registry = gameObject().scene().world().FindService<CameraRegistry>())
+        registry->Remove(this);
 }
 
 // --- lens ---
@@ -130,7 +135,9 @@ void Camera::SetNearClipPlane(float distance) {
     near_ = std::isfinite(distance) ? std::max(distance, 0.00001f) : 0.3f;
 }
 
-float Camera::SafeFar() const { return std::isfinite(far_) && far_ > near_ * 1.00001f ? far_ : near_ * 1.00001f + 0.00001f; }
+float Camera::SafeFar() const {
+    return std::isfinite(far_) && far_ > near_ * 1.00001f ? far_ : near_ * 1.00001f + 0.00001f;
+}
 
 float Camera::Aspect() const {
     if (aspectOverride_ > 0.0f) return aspectOverride_;
@@ -141,10 +148,16 @@ void Camera::SetAspect(float aspect) {
     if (aspect > 0.0f && std::isfinite(aspect)) aspectOverride_ = aspect;
 }
 
-int Camera::PixelWidth() const { return std::max(1, gameObject().scene().world().ScreenWidth()); }
-int Camera::PixelHeight() const { return std::max(1, gameObject().scene().world().ScreenHeight()); }
+int Camera::PixelWidth() const {
+    return std::max(1, gameObject().scene().world().ScreenWidth());
+}
+int Camera::PixelHeight() const {
+    return std::max(1, gameObject().scene().world().ScreenHeight());
+}
 
-float Camera::TanHalfFovY() const { return std::tan(fieldOfView_ * math::kDeg2Rad * 0.5f); }
+float Camera::TanHalfFovY() const {
+    return std::tan(fieldOfView_ * math::kDeg2Rad * 0.5f);
+}
 
 // --- matrices ---
 
@@ -225,7 +238,8 @@ Frustum Camera::ViewFrustum() const {
     const Quaternion q = transform().Rotation();
     const Vector3 pos = transform().Position();
     // Camera-space planes through the eye (sides) or across the view axis (near, far).
-    const Vector3 normals[6] = {{1, 0, tanX}, {-1, 0, tanX}, {0, 1, tanY}, {0, -1, tanY}, {0, 0, 1}, {0, 0, -1}};
+    const Vector3 normals[6] = {{1, 0, tanX},  {-1, 0, tanX}, {0, 1, tanY},
+                                {0, -1, tanY}, {0, 0, 1},     {0, 0, -1}};
     const float distances[6] = {0, 0, 0, 0, -near_, SafeFar()};
     Frustum frustum;
     for (std::size_t i = 0; i < 6; ++i) {

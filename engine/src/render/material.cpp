@@ -29,24 +29,34 @@ void Material::SetTexture(std::string_view property, std::shared_ptr<Texture2D> 
     Put(textures_, property, std::move(texture));
 }
 
-bool Material::HasTexture(std::string_view property) const { return textures_.find(property) != textures_.end(); }
+bool Material::HasTexture(std::string_view property) const {
+    return textures_.find(property) != textures_.end();
+}
 
 float Material::GetFloat(std::string_view property, float fallback) const {
     auto it = floats_.find(property);
     return it == floats_.end() ? fallback : it->second;
 }
 
-void Material::SetFloat(std::string_view property, float value) { Put(floats_, property, value); }
+void Material::SetFloat(std::string_view property, float value) {
+    Put(floats_, property, value);
+}
 
-bool Material::HasFloat(std::string_view property) const { return floats_.find(property) != floats_.end(); }
+bool Material::HasFloat(std::string_view property) const {
+    return floats_.find(property) != floats_.end();
+}
 
 Color Material::GetColor(std::string_view property, Color fallback) const {
     auto it = colors_.find(property);
     return it == colors_.end() ? fallback : it->second;
 }
 
-void Material::SetColor(std::string_view property, const Color& value) { Put(colors_, property, value); }
+void Material::SetColor(std::string_view property, const Color& value) {
+    Put(colors_, property, value);
+}
 
-bool Material::HasColor(std::string_view property) const { return colors_.find(property) != colors_.end(); }
+bool Material::HasColor(std::string_view property) const {
+    return colors_.find(property) != colors_.end();
+}
 
 }  // namespace engine

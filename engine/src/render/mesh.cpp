@@ -34,14 +34,16 @@ void Mesh::RecalculateNormals() {
 
 std::string Mesh::Validate() const {
     const std::size_t n = positions.size();
-    if (indices.size() % 3 != 0) return "index count " + std::to_string(indices.size()) + " is not a multiple of 3";
+    if (indices.size() % 3 != 0)
+        return "index count " + std::to_string(indices.size()) + " is not a multiple of 3";
     for (std::size_t i = 0; i < indices.size(); ++i)
         if (indices[i] >= n)
-            return "index " + std::to_string(i) + " is " + std::to_string(indices[i]) + ", beyond " + std::to_string(n) +
-                   " positions";
+            return "index " + std::to_string(i) + " is " + std::to_string(indices[i]) + ", beyond " +
+                   std::to_string(n) + " positions";
     if (!normals.empty() && normals.size() != n)
         return std::to_string(normals.size()) + " normals for " + std::to_string(n) + " positions";
-    if (!uvs.empty() && uvs.size() != n) return std::to_string(uvs.size()) + " uvs for " + std::to_string(n) + " positions";
+    if (!uvs.empty() && uvs.size() != n)
+        return std::to_string(uvs.size()) + " uvs for " + std::to_string(n) + " positions";
     if (!colors.empty() && colors.size() != n)
         return std::to_string(colors.size()) + " colors for " + std::to_string(n) + " positions";
     for (std::size_t i = 0; i < n; ++i) {
@@ -55,10 +57,13 @@ std::string Mesh::Validate() const {
             return "normal " + std::to_string(i) + " is not finite";
     }
     for (std::size_t i = 0; i < uvs.size(); ++i)
-        if (!std::isfinite(uvs[i].x) || !std::isfinite(uvs[i].y)) return "uv " + std::to_string(i) + " is not finite";
+        if (!std::isfinite(uvs[i].x) || !std::isfinite(uvs[i].y))
+            return "uv " + std::to_string(i) + " is not finite";
     return "";
 }
 
-void Mesh::MarkChanged() { ++version_; }
+void Mesh::MarkChanged() {
+    ++version_;
+}
 
 }  // namespace engine

@@ -51,7 +51,8 @@ std::shared_ptr<Mesh> MeshBatcher::Merge(const std::vector<const BatchCandidate*
     return merged;
 }
 
-void MeshBatcher::Plan(const std::vector<BatchCandidate>& candidates, bool advance, std::vector<BatchDraw>& out) {
+void MeshBatcher::Plan(const std::vector<BatchCandidate>& candidates, bool advance,
+                       std::vector<BatchDraw>& out) {
     out.clear();
     if (advance) ++plan_;
 
@@ -86,7 +87,8 @@ void MeshBatcher::Plan(const std::vector<BatchCandidate>& candidates, bool advan
             t.version = c.mesh->Version();
             t.batchable = Batchable(*c.mesh);
         }
-        settled[i] = t.still >= kSettleFrames && t.moves < kRestlessMoves && t.batchable && t.model == c.model;
+        settled[i] =
+            t.still >= kSettleFrames && t.moves < kRestlessMoves && t.batchable && t.model == c.model;
     }
 
     // The settled renderers of each material, in candidate order. The lists are kept between
@@ -121,7 +123,8 @@ void MeshBatcher::Plan(const std::vector<BatchCandidate>& candidates, bool advan
         }
         if (!same) {
             batch.members.clear();
-            for (const BatchCandidate* c : members) batch.members.push_back({c->id, c->mesh, c->mesh->Version()});
+            for (const BatchCandidate* c : members)
+                batch.members.push_back({c->id, c->mesh, c->mesh->Version()});
             batch.mesh = Merge(members);
             ++built_;
         }

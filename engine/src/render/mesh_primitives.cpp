@@ -10,7 +10,9 @@ namespace engine::primitives {
 
 namespace {
 
-std::uint32_t U32(std::size_t i) { return static_cast<std::uint32_t>(i); }
+std::uint32_t U32(std::size_t i) {
+    return static_cast<std::uint32_t>(i);
+}
 
 std::uint32_t AddVertex(Mesh& m, const Vector3& p, const Vector3& n, const Vector2& uv) {
     m.positions.push_back(p);
@@ -66,7 +68,7 @@ std::shared_ptr<Mesh> Box(Vector3 size) {
         Vector3 normal, up;
     };
     const Face faces[] = {
-        {{0, 0, -1}, {0, 1, 0}}, {{0, 0, 1}, {0, 1, 0}},  {{1, 0, 0}, {0, 1, 0}},
+        {{0, 0, -1}, {0, 1, 0}}, {{0, 0, 1}, {0, 1, 0}}, {{1, 0, 0}, {0, 1, 0}},
         {{-1, 0, 0}, {0, 1, 0}}, {{0, 1, 0}, {0, 0, 1}}, {{0, -1, 0}, {0, 0, -1}},
     };
     for (const Face& f : faces) {
@@ -122,10 +124,10 @@ std::shared_ptr<Mesh> UVSphere(float radius, int longitudeSegments, int latitude
 std::shared_ptr<Mesh> Icosphere(float radius, int subdivisions) {
     const int levels = std::clamp(subdivisions, 0, 7);
     const float t = (1.0f + std::sqrt(5.0f)) * 0.5f;
-    std::vector<Vector3> dirs = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
-                                 {0, -1, -t}, {0, 1, -t}, {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
+    std::vector<Vector3> dirs = {{-1, t, 0},  {1, t, 0},  {-1, -t, 0}, {1, -t, 0}, {0, -1, t},  {0, 1, t},
+                                 {0, -1, -t}, {0, 1, -t}, {t, 0, -1},  {t, 0, 1},  {-t, 0, -1}, {-t, 0, 1}};
     for (Vector3& d : dirs) d = math::Normalized(d);
-    std::vector<std::uint32_t> tris = {0, 11, 5, 0, 5,  1,  0, 1, 7, 0, 7,  10, 0, 10, 11, 1, 5, 9, 5, 11,
+    std::vector<std::uint32_t> tris = {0, 11, 5,  0, 5,  1, 0, 1, 7, 0, 7,  10, 0, 10, 11, 1, 5, 9, 5, 11,
                                        4, 11, 10, 2, 10, 7, 6, 7, 1, 8, 3,  9,  4, 3,  4,  2, 3, 2, 6, 3,
                                        6, 8,  3,  8, 9,  4, 9, 5, 2, 4, 11, 6,  2, 10, 8,  6, 7, 9, 8, 1};
     for (int level = 0; level < levels; ++level) {
@@ -220,7 +222,8 @@ std::shared_ptr<Mesh> Cylinder(float radius, float height, int segments) {
         for (int j = 0; j <= seg; ++j) {
             const Vector3& d = ring[static_cast<std::size_t>(j)];
             const float u = static_cast<float>(j) / static_cast<float>(seg);
-            AddVertex(*m, Vector3(d.x * radius, row == 0 ? -hy : hy, d.z * radius), d, {u, static_cast<float>(row)});
+            AddVertex(*m, Vector3(d.x * radius, row == 0 ? -hy : hy, d.z * radius), d,
+                      {u, static_cast<float>(row)});
         }
     const std::uint32_t cols = U32(static_cast<std::size_t>(seg) + 1);
     for (std::uint32_t j = 0; j < U32(static_cast<std::size_t>(seg)); ++j) {
@@ -238,7 +241,8 @@ std::shared_ptr<Mesh> Cylinder(float radius, float height, int segments) {
         const std::uint32_t first = U32(m->positions.size());
         for (int j = 0; j < seg; ++j) {
             const Vector3& d = ring[static_cast<std::size_t>(j)];
-            AddVertex(*m, Vector3(d.x * radius, y, d.z * radius), n, {0.5f + d.x * 0.5f, 0.5f + vSign * d.z * 0.5f});
+            AddVertex(*m, Vector3(d.x * radius, y, d.z * radius), n,
+                      {0.5f + d.x * 0.5f, 0.5f + vSign * d.z * 0.5f});
         }
         for (std::uint32_t j = 0; j < U32(static_cast<std::size_t>(seg)); ++j) {
             const std::uint32_t a = first + j;

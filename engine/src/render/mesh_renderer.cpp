@@ -11,13 +11,17 @@ MeshRenderer::~MeshRenderer() {
     if (registry_) registry_->Remove(*this);
 }
 
-void MeshRenderer::OnEnable() { gameObject().scene().world().Service<RenderRegistry>().Add(*this); }
+void MeshRenderer::OnEnable() {
+    gameObject().scene().world().Service<RenderRegistry>().Add(*this);
+}
 
 void MeshRenderer::OnDisable() {
     if (registry_) registry_->Remove(*this);
 }
 
-bool MeshRenderer::IsVisible() const { return enabled_ && gameObject().ActiveInHierarchy(); }
+bool MeshRenderer::IsVisible() const {
+    return enabled_ && gameObject().ActiveInHierarchy();
+}
 
 void MeshRenderer::SetSharedMaterial(std::shared_ptr<engine::Material> material) {
     material_ = std::move(material);

@@ -39,7 +39,9 @@ Color ParticleGradient::Evaluate(float t) const {
     return span > 0.0f ? Color::LerpUnclamped(a.color, b.color, (t - a.time) / span) : b.color;
 }
 
-double ParticleSystem::Now() const { return gameObject().scene().world().time().elapsed; }
+double ParticleSystem::Now() const {
+    return gameObject().scene().world().time().elapsed;
+}
 
 void ParticleSystem::PlaySelf() {
     if (!gameObject().ActiveInHierarchy() || IsPlaying()) return;
@@ -82,7 +84,9 @@ bool ParticleSystem::IsPlaying() const {
     return Now() - startTime_ < static_cast<double>(duration) + static_cast<double>(startLifetime);
 }
 
-float ParticleSystem::PlayTime() const { return IsPlaying() ? static_cast<float>(Now() - startTime_) : 0.0f; }
+float ParticleSystem::PlayTime() const {
+    return IsPlaying() ? static_cast<float>(Now() - startTime_) : 0.0f;
+}
 
 ParticleSystem::~ParticleSystem() {
     if (registry_) registry_->Remove(*this);
@@ -99,4 +103,3 @@ void ParticleSystem::OnDisable() {
 }
 
 }  // namespace engine
-

@@ -14,8 +14,12 @@ PixelRect PixelRect::Union(const PixelRect& o) const {
 }
 
 namespace {
-int AtLeastOne(int v) { return v < 1 ? 1 : v; }
-std::size_t ByteCount(int w, int h) { return static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4u; }
+int AtLeastOne(int v) {
+    return v < 1 ? 1 : v;
+}
+std::size_t ByteCount(int w, int h) {
+    return static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4u;
+}
 }  // namespace
 
 Texture2D::Texture2D(int width, int height, Color fill)
@@ -95,7 +99,7 @@ UploadRects Texture2D::Split(const PixelRect& r, int width, int height) {
     struct Piece {
         int start, size;
     };
-    const auto cut = [](int start, int size, int period, Piece (&pieces)[2]) {
+    const auto cut = [](int start, int size, int period, Piece(&pieces)[2]) {
         size = std::min(size, period);
         start %= period;
         if (start < 0) start += period;
@@ -110,7 +114,8 @@ UploadRects Texture2D::Split(const PixelRect& r, int width, int height) {
     Piece xs[2], ys[2];
     const int nx = cut(r.x, r.width, width, xs), ny = cut(r.y, r.height, height, ys);
     for (int j = 0; j < ny; ++j)
-        for (int i = 0; i < nx; ++i) out.rects[out.count++] = {xs[i].start, ys[j].start, xs[i].size, ys[j].size};
+        for (int i = 0; i < nx; ++i)
+            out.rects[out.count++] = {xs[i].start, ys[j].start, xs[i].size, ys[j].size};
     return out;
 }
 
@@ -150,8 +155,10 @@ std::shared_ptr<Texture2D> Texture2D::Rescaled(int width, int height) const {
             const std::uint8_t* p01 = &pixels_[Index(x0, y1)];
             const std::uint8_t* p11 = &pixels_[Index(x1, y1)];
             for (int k = 0; k < 4; ++k) {
-                const float bottom = static_cast<float>(p00[k]) + (static_cast<float>(p10[k]) - static_cast<float>(p00[k])) * tx;
-                const float top = static_cast<float>(p01[k]) + (static_cast<float>(p11[k]) - static_cast<float>(p01[k])) * tx;
+                const float bottom = static_cast<float>(p00[k]) +
+                                     (static_cast<float>(p10[k]) - static_cast<float>(p00[k])) * tx;
+                const float top = static_cast<float>(p01[k]) +
+                                  (static_cast<float>(p11[k]) - static_cast<float>(p01[k])) * tx;
                 const float value = bottom + (top - bottom) * ty;
                 *dst++ = static_cast<std::uint8_t>(std::clamp(value, 0.0f, 255.0f) + 0.5f);
             }

@@ -61,8 +61,9 @@ int HighestSession(const std::string& text, bool cut) {
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
-        auto line = nlohmann::ordered_json::parse(text.begin() + static_cast<std::ptrdiff_t>(start),
-                                                  text.begin() + static_cast<std::ptrdiff_t>(end), nullptr, false);
+        auto line =
+            nlohmann::ordered_json::parse(text.begin() + static_cast<std::ptrdiff_t>(start),
+                                          text.begin() + static_cast<std::ptrdiff_t>(end), nullptr, false);
         if (line.is_object()) {
             auto it = line.find("session");
             if (it != line.end() && it->is_number_integer()) {

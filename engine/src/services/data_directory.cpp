@@ -21,7 +21,9 @@ std::string DataDirectory::Path() const {
     return defaultAllowed.load() ? Default() : std::string();
 }
 
-void DataDirectory::SetDefaultAllowed(bool allowed) { defaultAllowed.store(allowed); }
+void DataDirectory::SetDefaultAllowed(bool allowed) {
+    defaultAllowed.store(allowed);
+}
 
 std::string DataDirectory::Default() {
     // The XDG rules ignore a relative XDG_DATA_HOME.

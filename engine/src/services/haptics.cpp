@@ -6,23 +6,34 @@
 namespace engine {
 
 bool HapticPresetFromInt(int value, HapticPreset& out) {
-    if (value < static_cast<int>(HapticPreset::Selection) || value > static_cast<int>(HapticPreset::None)) return false;
+    if (value < static_cast<int>(HapticPreset::Selection) || value > static_cast<int>(HapticPreset::None))
+        return false;
     out = static_cast<HapticPreset>(value);
     return true;
 }
 
 const char* HapticPresetName(HapticPreset preset) {
     switch (preset) {
-        case HapticPreset::Selection: return "Selection";
-        case HapticPreset::Success: return "Success";
-        case HapticPreset::Warning: return "Warning";
-        case HapticPreset::Failure: return "Failure";
-        case HapticPreset::LightImpact: return "LightImpact";
-        case HapticPreset::MediumImpact: return "MediumImpact";
-        case HapticPreset::HeavyImpact: return "HeavyImpact";
-        case HapticPreset::RigidImpact: return "RigidImpact";
-        case HapticPreset::SoftImpact: return "SoftImpact";
-        case HapticPreset::None: return "None";
+        case HapticPreset::Selection:
+            return "Selection";
+        case HapticPreset::Success:
+            return "Success";
+        case HapticPreset::Warning:
+            return "Warning";
+        case HapticPreset::Failure:
+            return "Failure";
+        case HapticPreset::LightImpact:
+            return "LightImpact";
+        case HapticPreset::MediumImpact:
+            return "MediumImpact";
+        case HapticPreset::HeavyImpact:
+            return "HeavyImpact";
+        case HapticPreset::RigidImpact:
+            return "RigidImpact";
+        case HapticPreset::SoftImpact:
+            return "SoftImpact";
+        case HapticPreset::None:
+            return "None";
     }
     return "?";
 }

@@ -34,7 +34,9 @@ KeyValueStore::Mirror& InstalledMirror() {
     return mirror;
 }
 
-std::string ErrnoText(int err) { return std::strerror(err); }
+std::string ErrnoText(int err) {
+    return std::strerror(err);
+}
 
 // Reads the whole file. 1: read; 0: absent; -1: exists but cannot be read (`error` set). A FIFO or
 // a device in the file's place is refused without blocking on it.
@@ -216,7 +218,9 @@ std::string Describe(const Json& v) {
 
 }  // namespace
 
-void KeyValueStore::SetMirror(Mirror mirror) { InstalledMirror() = std::move(mirror); }
+void KeyValueStore::SetMirror(Mirror mirror) {
+    InstalledMirror() = std::move(mirror);
+}
 
 std::string KeyValueStore::FilePath() const {
     if (directory_.empty()) return {};
@@ -257,8 +261,8 @@ void KeyValueStore::Load() {
     }
     if (!problem.empty()) {
         std::string aside = MoveAside(path);
-        std::string kept = aside.empty() ? "could not move it aside (" + ErrnoText(errno) + ")"
-                                         : "moved it to " + aside;
+        std::string kept =
+            aside.empty() ? "could not move it aside (" + ErrnoText(errno) + ")" : "moved it to " + aside;
         Log::Error("prefs: " + path + " " + problem + "; " + kept + " and started with an empty store");
         return;
     }
@@ -279,7 +283,8 @@ void KeyValueStore::Load() {
     const std::string aside = CopyAside(path, text);
     const std::string kept = aside.empty() ? "could not keep a copy of the file (" + ErrnoText(errno) + ")"
                                            : "kept the file as it was in " + aside;
-    Log::Warning("prefs: " + path + ": ignored values that are not 32-bit integers: " + dropped + "; " + kept);
+    Log::Warning("prefs: " + path + ": ignored values that are not 32-bit integers: " + dropped + "; " +
+                 kept);
     if (!aside.empty()) Write();
 }
 
@@ -299,7 +304,9 @@ void KeyValueStore::SetInt(std::string_view key, int value) {
     Write();
 }
 
-bool KeyValueStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool KeyValueStore::HasKey(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
 
 void KeyValueStore::DeleteKey(std::string_view key) {
     auto it = values_.find(key);
@@ -313,7 +320,9 @@ void KeyValueStore::DeleteAll() {
     Write();
 }
 
-bool KeyValueStore::Save() { return Write(); }
+bool KeyValueStore::Save() {
+    return Write();
+}
 
 bool KeyValueStore::Write() {
     if (directory_.empty()) return true;

@@ -30,8 +30,8 @@ Tween StartValue(Object* lifetime, std::function<T()> getter, std::function<void
                  float duration, typename ValueDriver<T>::Resolver resolve = nullptr) {
     World* world = WorldOf(lifetime);
     if (!world || !getter || !setter) return Tween();
-    return detail::StartTweenWith<ValueDriver<T>>(world, duration, TweenLifetime::Of(lifetime), std::move(getter),
-                                                  std::move(setter), end, resolve);
+    return detail::StartTweenWith<ValueDriver<T>>(world, duration, TweenLifetime::Of(lifetime),
+                                                  std::move(getter), std::move(setter), end, resolve);
 }
 
 Vector3 ResolveFast(const Vector3& start, const Vector3& end, bool relative) {

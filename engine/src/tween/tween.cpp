@@ -66,9 +66,15 @@ void Tween::Kill() const {
     if (state_) state_->active = false;
 }
 
-bool Tween::IsActive() const { return state_ && state_->active; }
-bool Tween::IsPlaying() const { return IsActive() && !state_->paused; }
-bool Tween::IsStarted() const { return state_ && state_->started; }
+bool Tween::IsActive() const {
+    return state_ && state_->active;
+}
+bool Tween::IsPlaying() const {
+    return IsActive() && !state_->paused;
+}
+bool Tween::IsStarted() const {
+    return state_ && state_->started;
+}
 
 // --- manager ---
 

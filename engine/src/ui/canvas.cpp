@@ -111,8 +111,9 @@ void CanvasRegistry::RootCanvases(std::vector<Canvas*>& out) const {
         Canvas* c = r.Get();
         if (c && c->IsActiveAndEnabled() && c->IsRootCanvas()) out.push_back(c);
     }
-    std::sort(out.begin(), out.end(),
-              [](const Canvas* a, const Canvas* b) { return BeforeInHierarchy(a->gameObject(), b->gameObject()); });
+    std::sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+        return BeforeInHierarchy(a->gameObject(), b->gameObject());
+    });
 }
 
 }  // namespace engine

@@ -55,8 +55,8 @@ float GroupAlphaOf(const GameObject& object) {
 
 bool GroupsAllowInteraction(const GameObject& object) {
     for (const Transform* t = &object.transform(); t; t = t->Parent()) {
-        const bool allowed =
-            ForEachGroup(t->gameObject(), [](const CanvasGroup& g) { return !(g.Enabled() && !g.Interactable()); });
+        const bool allowed = ForEachGroup(
+            t->gameObject(), [](const CanvasGroup& g) { return !(g.Enabled() && !g.Interactable()); });
         if (!allowed) return false;
     }
     return true;

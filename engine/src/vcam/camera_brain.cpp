@@ -56,9 +56,7 @@ struct CameraBrain::Blend {
     double elapsed = 0.0;
 
     bool Done() const { return elapsed >= duration - kBlendEndSlack; }
-    float Weight() const {
-        return EvaluateBlendCurve(curve, static_cast<float>(elapsed / duration));
-    }
+    float Weight() const { return EvaluateBlendCurve(curve, static_cast<float>(elapsed / duration)); }
 
     void Advance(double dt) {
         elapsed += dt;
@@ -92,9 +90,13 @@ struct CameraBrain::Blend {
 CameraBrain::CameraBrain() = default;
 CameraBrain::~CameraBrain() = default;
 
-bool CameraBrain::IsBlending() const { return blend_ != nullptr; }
+bool CameraBrain::IsBlending() const {
+    return blend_ != nullptr;
+}
 
-float CameraBrain::BlendProgress() const { return blend_ ? blend_->Weight() : 1.0f; }
+float CameraBrain::BlendProgress() const {
+    return blend_ ? blend_->Weight() : 1.0f;
+}
 
 Camera* CameraBrain::OutputCamera() const {
     if (Camera* own = GetComponent<Camera>()) return own;
@@ -120,7 +122,8 @@ void CameraBrain::LateUpdate() {
     VirtualCamera* previous = active_.Get();
     // A live camera that vanished mid-blend with nothing to replace it also ends the blend.
     if (live != previous || (!live && blend_)) {
-        const bool cut = !chosen_ || !live || defaultBlend_.curve == BlendCurve::Cut || defaultBlend_.seconds <= 0.0f;
+        const bool cut =
+            !chosen_ || !live || defaultBlend_.curve == BlendCurve::Cut || defaultBlend_.seconds <= 0.0f;
         if (cut) {
             blend_.reset();
         } else {

@@ -41,7 +41,9 @@ void VirtualCamera::SetLens(const Lens& lens) {
     lens_.fieldOfView = SafeFieldOfView(lens.fieldOfView);
 }
 
-void VirtualCamera::SetFieldOfView(float degrees) { lens_.fieldOfView = SafeFieldOfView(degrees); }
+void VirtualCamera::SetFieldOfView(float degrees) {
+    lens_.fieldOfView = SafeFieldOfView(degrees);
+}
 
 void VirtualCamera::OnEnable() {
     hasState_ = false;
@@ -49,10 +51,13 @@ void VirtualCamera::OnEnable() {
 }
 
 void VirtualCamera::OnDisable() {
-    if (auto* registry = gameObject().scene().world().FindService<VirtualCameraRegistry>()) registry->Remove(this);
+    if (auto* registry = gameObject().scene().world().FindService<VirtualCameraRegistry>())
+        registry->Remove(this);
 }
 
-void VirtualCamera::LateUpdate() { UpdateState(); }
+void VirtualCamera::LateUpdate() {
+    UpdateState();
+}
 
 Vector3 VirtualCamera::BodyPosition(float dt) const {
     const Vector3 own = transform().Position();
@@ -87,7 +92,8 @@ const CameraView& VirtualCamera::UpdateState() {
         if (math::SqrMagnitude(toTarget) > 1e-12f) rotation = math::LookRotation(toTarget, Vector3(0, 1, 0));
     }
     // Only write on change: every pose write wakes the caches that watch Transform::ChangeCount().
-    if (position != self.Position() || rotation != self.Rotation()) self.SetPositionAndRotation(position, rotation);
+    if (position != self.Position() || rotation != self.Rotation())
+        self.SetPositionAndRotation(position, rotation);
 
     state_.position = position;
     state_.rotation = rotation;

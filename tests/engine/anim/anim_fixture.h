@@ -26,15 +26,17 @@ protected:
     void Step(int frames = 1) { tw_.Step(frames, kDt); }
 
     /// A clip moving localPosition.x of `path` straight from `from` to `to` over `length` s.
-    static std::shared_ptr<AnimationClip> SlideX(const std::string& name, float from, float to, float length = 1,
-                                                 WrapMode wrap = WrapMode::Once, const std::string& path = "") {
+    static std::shared_ptr<AnimationClip> SlideX(const std::string& name, float from, float to,
+                                                 float length = 1, WrapMode wrap = WrapMode::Once,
+                                                 const std::string& path = "") {
         auto clip = std::make_shared<AnimationClip>(name, length, wrap);
         clip->AddCurve(path, "Transform", "localPosition.x", AnimationCurve::Linear(0, from, length, to));
         return clip;
     }
     /// A clip holding localPosition.x of `path` at `value`.
     static std::shared_ptr<AnimationClip> HoldX(const std::string& name, float value, float length = 1,
-                                                WrapMode wrap = WrapMode::Loop, const std::string& path = "") {
+                                                WrapMode wrap = WrapMode::Loop,
+                                                const std::string& path = "") {
         auto clip = std::make_shared<AnimationClip>(name, length, wrap);
         clip->AddCurve(path, "Transform", "localPosition.x", AnimationCurve::Constant(value));
         return clip;

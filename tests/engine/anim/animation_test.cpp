@@ -32,10 +32,10 @@ TEST_F(AnimationPlayer, WrapModesOverFrames) {
         bool playing;
     };
     const Case cases[] = {
-        {WrapMode::Once, 4, 0.5f, true},          {WrapMode::Once, 8, 1, false},
-        {WrapMode::Once, 24, 1, false},           {WrapMode::Loop, 10, 0.25f, true},
-        {WrapMode::Loop, 16, 0, true},            {WrapMode::PingPong, 10, 0.75f, true},
-        {WrapMode::PingPong, 16, 0, true},        {WrapMode::ClampForever, 24, 1, true},
+        {WrapMode::Once, 4, 0.5f, true},   {WrapMode::Once, 8, 1, false},
+        {WrapMode::Once, 24, 1, false},    {WrapMode::Loop, 10, 0.25f, true},
+        {WrapMode::Loop, 16, 0, true},     {WrapMode::PingPong, 10, 0.75f, true},
+        {WrapMode::PingPong, 16, 0, true}, {WrapMode::ClampForever, 24, 1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(WrapModeName(c.wrap)) + " after " + std::to_string(c.frames) + " frames");

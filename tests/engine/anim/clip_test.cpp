@@ -20,8 +20,9 @@ TEST(AnimationClip, WrapModesMapTimesIntoTheClip) {
     };
     // A clip of length 2.
     const Case cases[] = {
-        {-0.5, 0, 1.5f, 0.5f, 0}, {0, 0, 0, 0, 0},        {0.5, 0.5f, 0.5f, 0.5f, 0.5f}, {2, 2, 0, 2, 2},
-        {2.5, 2, 0.5f, 1.5f, 2},  {3.5, 2, 1.5f, 0.5f, 2}, {4, 2, 0, 0, 2},               {5, 2, 1, 1, 2},
+        {-0.5, 0, 1.5f, 0.5f, 0}, {0, 0, 0, 0, 0},         {0.5, 0.5f, 0.5f, 0.5f, 0.5f},
+        {2, 2, 0, 2, 2},          {2.5, 2, 0.5f, 1.5f, 2}, {3.5, 2, 1.5f, 0.5f, 2},
+        {4, 2, 0, 0, 2},          {5, 2, 1, 1, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.time);
@@ -60,11 +61,8 @@ TEST_F(ClipSampling, WritesEveryBindingOnTheTree) {
         bool hoofActive;
     };
     const Case cases[] = {
-        {0, 0, 0, 1, true},
-        {0.25f, 0.5f, 10, 1.25f, true},
-        {0.5f, 1, 20, 1.5f, false},
-        {1, 2, 40, 2, false},
-        {3, 2, 40, 2, false},  // past the end of a Once clip: the last pose
+        {0, 0, 0, 1, true},   {0.25f, 0.5f, 10, 1.25f, true}, {0.5f, 1, 20, 1.5f, false},
+        {1, 2, 40, 2, false}, {3, 2, 40, 2, false},  // past the end of a Once clip: the last pose
         {-1, 0, 0, 1, true},
     };
     for (const Case& c : cases) {
@@ -90,7 +88,7 @@ TEST_F(ClipSampling, LoopingClipWrapsWhenSampled) {
 TEST_F(ClipSampling, MissingPartsAreSkippedAndLoggedOncePerClip) {
     lift_->AddCurve("Tail", "Transform", "localPosition.x", AnimationCurve::Constant(1));
     lift_->AddCurve("Leg", "Transform", "localPositon.x", AnimationCurve::Constant(1));  // misspelt
-    lift_->AddCurve("Leg", "Gauge", "level", AnimationCurve::Constant(1));              // never registered
+    lift_->AddCurve("Leg", "Gauge", "level", AnimationCurve::Constant(1));               // never registered
     for (int i = 0; i < 3; ++i) lift_->SampleAnimation(*horse_, 1);
     EXPECT_EQ(tw_.log().Count("no object at path 'Tail'"), 1);
     EXPECT_EQ(tw_.log().Count("unknown property Transform.localPositon.x"), 1);
@@ -116,7 +114,8 @@ private:
 
 TEST_F(ClipSampling, PropertiesRegisteredByOtherModulesAreAnimated) {
     ASSERT_TRUE(AnimatedProperties::RegisterFloat<Gauge>(
-        "Meter", "level", [](const Gauge& g) { return g.Level(); }, [](Gauge& g, float v) { g.SetLevel(v); }));
+        "Meter", "level", [](const Gauge& g) { return g.Level(); },
+        [](Gauge& g, float v) { g.SetLevel(v); }));
     Gauge* gauge = lower_->AddComponent<Gauge>();
     auto fill = std::make_shared<AnimationClip>("fill", 1.0f);
     fill->AddCurve("Leg/Lower", "Meter", "level", AnimationCurve::Linear(0, 0, 1, 0.8f));
@@ -139,10 +138,14 @@ TEST(AnimatedProperties, ResolvesGroupsAndChannels) {
         int channel;
     };
     const Case cases[] = {
-        {"Transform", "localPosition.x", "localPosition", 0}, {"Transform", "localEulerAngles.z", "localEulerAngles", 2},
-        {"Transform", "localRotation.w", "localRotation", 3}, {"Transform", "localScale.y", "localScale", 1},
-        {"GameObject", "active", "active", 0},                {"Transform", "localPosition", nullptr, 0},
-        {"Transform", "localPosition.w", nullptr, 0},         {"GameObject", "localPosition.x", nullptr, 0},
+        {"Transform", "localPosition.x", "localPosition", 0},
+        {"Transform", "localEulerAngles.z", "localEulerAngles", 2},
+        {"Transform", "localRotation.w", "localRotation", 3},
+        {"Transform", "localScale.y", "localScale", 1},
+        {"GameObject", "active", "active", 0},
+        {"Transform", "localPosition", nullptr, 0},
+        {"Transform", "localPosition.w", nullptr, 0},
+        {"GameObject", "localPosition.x", nullptr, 0},
         {"GameObject", "active.x", nullptr, 0},
     };
     for (const Case& c : cases) {
@@ -201,19 +204,49 @@ TEST(ClipDefinition, BuildsClipsAndNamesTheFirstProblem) {
         std::size_t bindings;
     };
     std::vector<Case> cases;
-    cases.push_back({"length from the last key", {"nod", 0, "loop", {curve("localEulerAngles.x", "smooth", {{0, 0}, {0.8f, 20}})}}, "", 0.8f,
-                     WrapMode::Loop, 1});
-    cases.push_back({"explicit length and tangents",
-                     {"swish", 2, "PingPong", {curve("localPosition.y", "tangents", {{0, 0, 0, 1}, {1, 0, 1, 0}})}}, "", 2,
-                     WrapMode::PingPong, 1});
-    cases.push_back({"unknown wrap mode", {"a", 1, "Forever", {}}, "wrapMode: unknown wrap mode 'Forever'", 1, WrapMode::Once, 0});
-    cases.push_back({"unknown property",
-                     {"b", 1, "Once", {curve("localPositon.x", "linear", {{0, 0}}), curve("localScale.x", "linear", {{0, 1}})}},
-                     "curves/0/property: unknown property Transform.localPositon.x", 1, WrapMode::Once, 1});
-    cases.push_back({"unknown shape", {"c", 1, "Once", {curve("localScale.x", "bouncy", {{0, 1}})}}, "curves/0/shape: unknown shape 'bouncy'",
-                     1, WrapMode::Once, 1});
-    cases.push_back({"curve without keys", {"d", 1, "Once", {curve("localScale.x", "linear", {})}}, "curves/0/keys", 1, WrapMode::Once, 0});
-    cases.push_back({"negative length", {"e", -1, "Once", {}}, "length: must be 0 or more", 0, WrapMode::Once, 0});
+    cases.push_back({"length from the last key",
+                     {"nod", 0, "loop", {curve("localEulerAngles.x", "smooth", {{0, 0}, {0.8f, 20}})}},
+                     "",
+                     0.8f,
+                     WrapMode::Loop,
+                     1});
+    cases.push_back(
+        {"explicit length and tangents",
+         {"swish", 2, "PingPong", {curve("localPosition.y", "tangents", {{0, 0, 0, 1}, {1, 0, 1, 0}})}},
+         "",
+         2,
+         WrapMode::PingPong,
+         1});
+    cases.push_back({"unknown wrap mode",
+                     {"a", 1, "Forever", {}},
+                     "wrapMode: unknown wrap mode 'Forever'",
+                     1,
+                     WrapMode::Once,
+                     0});
+    cases.push_back(
+        {"unknown property",
+         {"b",
+          1,
+          "Once",
+          {curve("localPositon.x", "linear", {{0, 0}}), curve("localScale.x", "linear", {{0, 1}})}},
+         "curves/0/property: unknown property Transform.localPositon.x",
+         1,
+         WrapMode::Once,
+         1});
+    cases.push_back({"unknown shape",
+                     {"c", 1, "Once", {curve("localScale.x", "bouncy", {{0, 1}})}},
+                     "curves/0/shape: unknown shape 'bouncy'",
+                     1,
+                     WrapMode::Once,
+                     1});
+    cases.push_back({"curve without keys",
+                     {"d", 1, "Once", {curve("localScale.x", "linear", {})}},
+                     "curves/0/keys",
+                     1,
+                     WrapMode::Once,
+                     0});
+    cases.push_back(
+        {"negative length", {"e", -1, "Once", {}}, "length: must be 0 or more", 0, WrapMode::Once, 0});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::string error;

@@ -34,8 +34,8 @@ TEST_F(CrossFadeTest, WeightsAndValueGoLinearlyOverTheFade) {
         bool aPlaying;
     };
     const Case cases[] = {
-        {0, 1, 0, 0, true}, {1, 0.875f, 0.125f, 0.5f, true}, {4, 0.5f, 0.5f, 2, true},
-        {8, 0, 1, 4, false}, {12, 0, 1, 4, false},
+        {0, 1, 0, 0, true},   {1, 0.875f, 0.125f, 0.5f, true}, {4, 0.5f, 0.5f, 2, true}, {8, 0, 1, 4, false},
+        {12, 0, 1, 4, false},
     };
     int done = 0;
     for (const Case& c : cases) {
@@ -67,7 +67,8 @@ TEST_F(CrossFadeTest, RotationsSlerpAndTheActiveFlagTakesTheDominantWeight) {
         bool active;
     };
     // At exactly half the newer clip wins the tie.
-    const Case cases[] = {{1, 11.25f, true}, {3, 33.75f, true}, {4, 45, false}, {5, 56.25f, false}, {8, 90, false}};
+    const Case cases[] = {
+        {1, 11.25f, true}, {3, 33.75f, true}, {4, 45, false}, {5, 56.25f, false}, {8, 90, false}};
     int done = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.frames);
@@ -127,7 +128,10 @@ TEST_F(CrossFadeTest, OverlappingFadesShrinkTheEarlierStatesInProportion) {
         float a, b, c, x;
     };
     const Case cases[] = {
-        {0, 0.5f, 0.5f, 0, 2}, {4, 0.25f, 0.25f, 0.5f, 5}, {6, 0.125f, 0.125f, 0.75f, 6.5f}, {8, 0, 0, 1, 8},
+        {0, 0.5f, 0.5f, 0, 2},
+        {4, 0.25f, 0.25f, 0.5f, 5},
+        {6, 0.125f, 0.125f, 0.75f, 6.5f},
+        {8, 0, 0, 1, 8},
     };
     int done = 0;
     for (const Case& c : cases) {

@@ -93,7 +93,8 @@ TEST_F(DatabaseTest, MissingOrMalformedFilesGiveOneLineErrors) {
     Write("data/syntax.json", "{\"type\": \"Settings\",\n  \"count\": 3\n  \"ratio\": 1}");
     Write("data/notobject.json", "[1, 2]");
     Write("data/notype.json", "{\"count\": 1}");
-    Write("data/deep.json", "{\"type\": \"Settings\", \"next\": " + std::string(100000, '[') + std::string(100000, ']') + "}");
+    Write("data/deep.json",
+          "{\"type\": \"Settings\", \"next\": " + std::string(100000, '[') + std::string(100000, ']') + "}");
     std::filesystem::create_directories(Root() + "/data/folder.json");
     ASSERT_EQ(mkfifo((Root() + "/data/fifo.json").c_str(), 0600), 0);
     const struct {

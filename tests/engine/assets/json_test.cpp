@@ -85,7 +85,8 @@ TEST(Json, NestingIsBoundedBeforeAnythingWalksTheTree) {
         } catch (const ContentError& e) {
             EXPECT_EQ(e.Line(), c.line);
             EXPECT_EQ(e.Column(), c.column);
-            EXPECT_NE(std::string(e.what()).find("nest deeper than 256 levels"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("nest deeper than 256 levels"), std::string::npos)
+                << e.what();
         }
     }
 }

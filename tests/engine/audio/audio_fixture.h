@@ -16,7 +16,8 @@ namespace engine::testing {
 
 /// A silent mono clip of `seconds` at 1000 Hz (so lengths in milliseconds are exact).
 inline std::shared_ptr<AudioClip> SilentClip(const std::string& name, double seconds) {
-    return AudioClip::Create(name, std::vector<float>(static_cast<std::size_t>(seconds * 1000 + 0.5), 0.0f), 1000);
+    return AudioClip::Create(name, std::vector<float>(static_cast<std::size_t>(seconds * 1000 + 0.5), 0.0f),
+                             1000);
 }
 
 class AudioWorld : public TestWorld {

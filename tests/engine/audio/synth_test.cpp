@@ -18,7 +18,9 @@ double Rms(const std::vector<float>& s, std::size_t from, std::size_t to) {
     for (std::size_t i = from; i < to; ++i) sum += static_cast<double>(s[i]) * static_cast<double>(s[i]);
     return to > from ? std::sqrt(sum / static_cast<double>(to - from)) : 0.0;
 }
-double Rms(const std::vector<float>& s) { return Rms(s, 0, s.size()); }
+double Rms(const std::vector<float>& s) {
+    return Rms(s, 0, s.size());
+}
 
 double PeakAround(const std::vector<float>& s, int rate, double t, double halfWindow) {
     const auto from = static_cast<std::size_t>(std::max(0.0, (t - halfWindow) * rate));
@@ -38,7 +40,8 @@ int RisingCrossings(const std::vector<float>& s, std::size_t from, std::size_t t
 // Sample-to-sample steps, sorted.
 std::vector<double> Steps(const std::vector<float>& s) {
     std::vector<double> d;
-    for (std::size_t i = 1; i < s.size(); ++i) d.push_back(std::fabs(static_cast<double>(s[i]) - static_cast<double>(s[i - 1])));
+    for (std::size_t i = 1; i < s.size(); ++i)
+        d.push_back(std::fabs(static_cast<double>(s[i]) - static_cast<double>(s[i - 1])));
     std::sort(d.begin(), d.end());
     return d;
 }
@@ -121,18 +124,21 @@ TEST_P(SynthLength, ClipHasTheRequestedLengthAndRate) {
     EXPECT_NEAR(clip->Length(), c.seconds, 0.51 / c.rate);  // whole samples: within half of one
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SynthLength,
-                         ::testing::Values(LengthCase{1.0f, 44100, false, 44100}, LengthCase{0.25f, 22050, false, 5513},
-                                           LengthCase{0.5f, 8000, true, 4000}, LengthCase{0.001f, 48000, false, 48},
-                                           LengthCase{0.0f, 44100, false, 0}, LengthCase{2.0f, 11025, true, 22050}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SynthLength,
+    ::testing::Values(LengthCase{1.0f, 44100, false, 44100}, LengthCase{0.25f, 22050, false, 5513},
+                      LengthCase{0.5f, 8000, true, 4000}, LengthCase{0.001f, 48000, false, 48},
+                      LengthCase{0.0f, 44100, false, 0}, LengthCase{2.0f, 11025, true, 22050}));
 
 TEST(Synth, OutputStaysWithinFullScaleEvenWhenOverdriven) {
     SynthParams loud;
     loud.length = 0.3f;
-    for (int i = 0; i < 8; ++i) loud.layers.push_back(Layer(Waveform::Square, 100.0f + 37.0f * static_cast<float>(i)));
+    for (int i = 0; i < 8; ++i)
+        loud.layers.push_back(Layer(Waveform::Square, 100.0f + 37.0f * static_cast<float>(i)));
     loud.volume = 3;
     std::vector<std::vector<float>> sounds = {SynthesizeSamples(loud)};
-    for (const std::string& name : SynthPresetNames()) sounds.push_back(SynthesizeSamples(*SynthPreset(name)));
+    for (const std::string& name : SynthPresetNames())
+        sounds.push_back(SynthesizeSamples(*SynthPreset(name)));
     for (const auto& s : sounds) {
         ASSERT_FALSE(s.empty());
         const auto [lo, hi] = std::minmax_element(s.begin(), s.end());
@@ -164,7 +170,8 @@ TEST_P(SynthWaveform, OscillatorsRunAtTheirFrequency) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SynthWaveform,
-                         ::testing::Values(Waveform::Sine, Waveform::Square, Waveform::Saw, Waveform::Triangle),
+                         ::testing::Values(Waveform::Sine, Waveform::Square, Waveform::Saw,
+                                           Waveform::Triangle),
                          [](const auto& tp) { return std::string(WaveformName(tp.param)); });
 
 TEST(Synth, PitchGlidesFromStartToEndFrequency) {
@@ -192,7 +199,8 @@ TEST(Synth, TremoloMovesTheLevelAndVibratoThePitch) {
     EXPECT_LT(PeakAround(t, 44100, 0.1875, 0.001), 0.01);
 
     SynthLayer vib = Layer(Waveform::Sine, 200);
-    vib.vibrato = SynthWobble{1, 12.0f, WobbleShape::Sine};  // an octave either way: 400 Hz at 1/4 s, 100 at 3/4
+    vib.vibrato =
+        SynthWobble{1, 12.0f, WobbleShape::Sine};  // an octave either way: 400 Hz at 1/4 s, 100 at 3/4
     const auto v = SynthesizeSamples(OneLayer(vib));
     EXPECT_NEAR(RisingCrossings(v, 44100 / 4 - 2205, 44100 / 4 + 2205), 40, 2);
     EXPECT_NEAR(RisingCrossings(v, 3 * 44100 / 4 - 2205, 3 * 44100 / 4 + 2205), 10, 2);
@@ -281,7 +289,8 @@ TEST(Synth, NoiseColoursGetDarkerFromWhiteToPinkToBrown) {
     auto roughness = [](Waveform w) {
         const auto s = SynthesizeSamples(OneLayer(Layer(w), 1.0f));
         double step = 0;
-        for (std::size_t i = 1; i < s.size(); ++i) step += std::fabs(static_cast<double>(s[i]) - static_cast<double>(s[i - 1]));
+        for (std::size_t i = 1; i < s.size(); ++i)
+            step += std::fabs(static_cast<double>(s[i]) - static_cast<double>(s[i - 1]));
         return step / static_cast<double>(s.size() - 1) / Rms(s);
     };
     const double white = roughness(Waveform::WhiteNoise), pink = roughness(Waveform::PinkNoise),
@@ -344,9 +353,9 @@ TEST(Synth, StockOneShotsFadeToSilenceAtTheirEnd) {
 // --- presets and names ------------------------------------------------------------------------------
 
 TEST(SynthPresets, EveryGameSoundExistsAndIsAudible) {
-    const std::vector<std::string> expected = {"scrape",       "scrape_stop", "grinder_run", "grinder_stop",
-                                               "hammer_blow",  "praise_chime", "button_click", "sponge_scrub",
-                                               "water_run",    "water_stop"};
+    const std::vector<std::string> expected = {"scrape",      "scrape_stop",  "grinder_run",  "grinder_stop",
+                                               "hammer_blow", "praise_chime", "button_click", "sponge_scrub",
+                                               "water_run",   "water_stop"};
     EXPECT_EQ(SynthPresetNames(), expected);
     const std::set<std::string> loops = {"scrape", "grinder_run", "sponge_scrub", "water_run"};
     for (const std::string& name : expected) {

@@ -13,8 +13,9 @@ using namespace engine;
 namespace {
 
 // A hand-built WAV file: a format chunk (plain or extensible), an optional chunk to skip, data.
-std::vector<std::uint8_t> MakeWav(std::uint16_t format, std::uint16_t channels, std::uint32_t rate, std::uint16_t bits,
-                                  const std::vector<std::uint8_t>& data, bool extensible = false, bool extraChunk = false) {
+std::vector<std::uint8_t> MakeWav(std::uint16_t format, std::uint16_t channels, std::uint32_t rate,
+                                  std::uint16_t bits, const std::vector<std::uint8_t>& data,
+                                  bool extensible = false, bool extraChunk = false) {
     std::vector<std::uint8_t> out;
     auto put16 = [&](std::uint32_t v) {
         out.push_back(static_cast<std::uint8_t>(v));
@@ -46,13 +47,15 @@ std::vector<std::uint8_t> MakeWav(std::uint16_t format, std::uint16_t channels, 
         put16(bits);
         put32(0);
         put16(format);  // the sub-format GUID starts with the format code
-        out.insert(out.end(), {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71});
+        out.insert(out.end(),
+                   {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71});
     }
     tag("data");
     put32(static_cast<std::uint32_t>(data.size()));
     out.insert(out.end(), data.begin(), data.end());
     const auto riff = static_cast<std::uint32_t>(out.size() - 8);
-    for (int i = 0; i < 4; ++i) out[4 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(riff >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        out[4 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(riff >> (8 * i));
     return out;
 }
 
@@ -87,7 +90,8 @@ TEST(Wav, SixteenBitRoundTripKeepsRateChannelsAndSamples) {
     EXPECT_EQ(back->Channels(), 2);
     EXPECT_EQ(back->FrameCount(), 4u);
     const float expected[] = {0.0f, 1.0f, -1.0f, 0.5f, -0.25f, 0.125f, 1.0f, -1.0f};  // out-of-range clamped
-    for (std::size_t i = 0; i < samples.size(); ++i) EXPECT_NEAR(back->Samples()[i], expected[i], 1.0f / 32000) << i;
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        EXPECT_NEAR(back->Samples()[i], expected[i], 1.0f / 32000) << i;
 }
 
 struct DecodeCase {
@@ -107,7 +111,8 @@ TEST_P(WavDecode, ReadsEverySupportedSampleFormat) {
     EXPECT_EQ(clip->SampleRate(), 8000);
     EXPECT_EQ(clip->Channels(), c.channels);
     ASSERT_EQ(clip->Samples().size(), c.samples.size());
-    for (std::size_t i = 0; i < c.samples.size(); ++i) EXPECT_NEAR(clip->Samples()[i], c.samples[i], 1e-6f) << i;
+    for (std::size_t i = 0; i < c.samples.size(); ++i)
+        EXPECT_NEAR(clip->Samples()[i], c.samples[i], 1e-6f) << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -115,7 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DecodeCase{"Unsigned8", MakeWav(1, 1, 8000, 8, {0x80, 0xC0, 0x00}), 1, {0.0f, 0.5f, -1.0f}},
         DecodeCase{"Signed16Stereo", MakeWav(1, 2, 8000, 16, {0x00, 0x40, 0x00, 0xC0}), 2, {0.5f, -0.5f}},
-        DecodeCase{"Signed24", MakeWav(1, 1, 8000, 24, {0x00, 0x00, 0x40, 0x00, 0x00, 0x80}), 1, {0.5f, -1.0f}},
+        DecodeCase{
+            "Signed24", MakeWav(1, 1, 8000, 24, {0x00, 0x00, 0x40, 0x00, 0x00, 0x80}), 1, {0.5f, -1.0f}},
         DecodeCase{"Signed32", MakeWav(1, 1, 8000, 32, {0x00, 0x00, 0x00, 0xC0}), 1, {-0.5f}},
         DecodeCase{"Float32", MakeWav(3, 1, 8000, 32, FloatBytes({0.25f, -0.75f})), 1, {0.25f, -0.75f}},
         DecodeCase{"Extensible16", MakeWav(1, 1, 8000, 16, {0x00, 0x20}, true), 1, {0.25f}},

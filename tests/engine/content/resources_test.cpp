@@ -294,7 +294,8 @@ TEST_F(ResourceTest, PngChunksThatWouldMisleadTheDecoderAreRefused) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::string error;
-        auto tex = DecodePng(reinterpret_cast<const std::uint8_t*>(c.png.data()), c.png.size(), "tiny", &error);
+        auto tex =
+            DecodePng(reinterpret_cast<const std::uint8_t*>(c.png.data()), c.png.size(), "tiny", &error);
         EXPECT_EQ(tex == nullptr, c.problem != nullptr) << error;
         if (c.problem) {
             EXPECT_EQ(error, std::string("not a PNG image this reader understands (") + c.problem + ")");
@@ -309,7 +310,8 @@ TEST_F(ResourceTest, FileLoadersRefuseAFolderOrAFifoInAFilesPlace) {
     const struct {
         const char* id;
         const char* file;
-    } cases[] = {{"meshes/m", "meshes/m.obj"}, {"textures/t", "textures/t.png"}, {"sounds/s", "sounds/s.wav"}};
+    } cases[] = {
+        {"meshes/m", "meshes/m.obj"}, {"textures/t", "textures/t.png"}, {"sounds/s", "sounds/s.wav"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         const std::string path = Root() + "/" + c.file;

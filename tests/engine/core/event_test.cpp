@@ -21,7 +21,9 @@ struct Plain {
 };
 
 int g_freeCalls = 0;
-void FreeHit() { ++g_freeCalls; }
+void FreeHit() {
+    ++g_freeCalls;
+}
 
 TEST(Event, ActionsBoundToTheSameMethodAndTargetAreEqual) {
     TestWorld tw;

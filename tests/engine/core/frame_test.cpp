@@ -19,23 +19,28 @@ TEST(Frame, PhasesRunInOrder) {
         {FramePhase::UIEvents, "UIEvents"}, {FramePhase::Routines, "Routines"},
         {FramePhase::Tweens, "Tweens"},     {FramePhase::EndOfFrame, "EndOfFrame"},
         {FramePhase::Render, "Render"},     {FramePhase::Audio, "Audio"}};
-    for (auto& [phase, name] : phases) w.AddHook(phase, [n = std::string(name)] { Trace().push_back("hook:" + n); });
+    for (auto& [phase, name] : phases)
+        w.AddHook(phase, [n = std::string(name)] { Trace().push_back("hook:" + n); });
     GameObject* go = tw.scene().CreateGameObject("B");
     AddTrace(go, "b");
     Trace().clear();
     tw.Step(1, 0.02);  // exactly one fixed step
-    EXPECT_EQ(Trace(), (std::vector<std::string>{"hook:Input", "b:Start", "b:FixedUpdate", "hook:FixedStep",
-                                                 "hook:UIEvents", "b:Update", "hook:Routines", "hook:Tweens",
-                                                 "b:LateUpdate", "hook:EndOfFrame", "hook:Render", "hook:Audio"}));
+    EXPECT_EQ(Trace(),
+              (std::vector<std::string>{"hook:Input", "b:Start", "b:FixedUpdate", "hook:FixedStep",
+                                        "hook:UIEvents", "b:Update", "hook:Routines", "hook:Tweens",
+                                        "b:LateUpdate", "hook:EndOfFrame", "hook:Render", "hook:Audio"}));
 }
 
 TEST(Frame, HooksRunByOrderAndCanBeRemoved) {
     TestWorld tw;
     std::vector<int> seen;
     World& w = tw.world();
-    w.AddHook(FramePhase::Tweens, [&] { seen.push_back(2); }, 5);
-    auto id = w.AddHook(FramePhase::Tweens, [&] { seen.push_back(1); }, -5);
-    w.AddHook(FramePhase::Tweens, [&] { seen.push_back(3); }, 5);
+    w.AddHook(
+        FramePhase::Tweens, [&] { seen.push_back(2); }, 5);
+    auto id = w.AddHook(
+        FramePhase::Tweens, [&] { seen.push_back(1); }, -5);
+    w.AddHook(
+        FramePhase::Tweens, [&] { seen.push_back(3); }, 5);
     tw.Step();
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
     w.RemoveHook(id);

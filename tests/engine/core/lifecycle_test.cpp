@@ -85,7 +85,8 @@ TEST_F(LifecycleTest, ObjectDeactivatedByParentAwakeHasHadItsOwnCalls) {
         r->onAwake = [tool](TraceBehaviour&) { tool->SetActive(false); };
         scope.AddRoot(root);
     }
-    EXPECT_EQ(Trace(), (Strings{"Tool:Awake", "Tool:OnEnable", "Root:Awake", "Tool:OnDisable", "Root:OnEnable"}));
+    EXPECT_EQ(Trace(),
+              (Strings{"Tool:Awake", "Tool:OnEnable", "Root:Awake", "Tool:OnDisable", "Root:OnEnable"}));
 }
 
 // A callback in the middle of an activation walk activates a larger tree of its own: that walk
@@ -96,7 +97,8 @@ TEST_F(LifecycleTest, ActivationFromInsideAnActivationWalkLeavesTheOuterWalkWhol
     constexpr int kOthers = 40;  // more than the outer walk, so the walk storage has to grow
     GameObject* other = scene.CreateGameObject("Other");
     other->SetActive(false);
-    for (int i = 0; i < kOthers; ++i) AddTrace(scene.CreateGameObject("X" + std::to_string(i), &other->transform()));
+    for (int i = 0; i < kOthers; ++i)
+        AddTrace(scene.CreateGameObject("X" + std::to_string(i), &other->transform()));
     AddTrace(other);
 
     GameObject* root = scene.CreateGameObject("Root");
@@ -114,8 +116,8 @@ TEST_F(LifecycleTest, ActivationFromInsideAnActivationWalkLeavesTheOuterWalkWhol
         expected.push_back("X" + std::to_string(i) + ":Awake");
         expected.push_back("X" + std::to_string(i) + ":OnEnable");
     }
-    for (const char* s : {"Other:Awake", "Other:OnEnable", "A1:OnEnable", "A2:Awake", "A2:OnEnable", "B:Awake",
-                          "B:OnEnable", "Root:Awake", "Root:OnEnable"})
+    for (const char* s : {"Other:Awake", "Other:OnEnable", "A1:OnEnable", "A2:Awake", "A2:OnEnable",
+                          "B:Awake", "B:OnEnable", "Root:Awake", "Root:OnEnable"})
         expected.push_back(s);
     EXPECT_EQ(Trace(), expected);
     Trace().clear();
@@ -166,8 +168,9 @@ TEST_F(LifecycleTest, DestroyTakesEffectAtEndOfFrame) {
     a->GetComponent<TraceBehaviour>()->onUpdate = [&](TraceBehaviour&) { Destroy(refB.Get()); };
     tw.Step();
     // B still works for the rest of the frame, then is destroyed.
-    EXPECT_EQ(TraceOf({"Update", "LateUpdate", "OnDisable", "OnDestroy"}),
-              (Strings{"A:Update", "B:Update", "A:LateUpdate", "B:LateUpdate", "B:OnDisable", "B:OnDestroy"}));
+    EXPECT_EQ(
+        TraceOf({"Update", "LateUpdate", "OnDisable", "OnDestroy"}),
+        (Strings{"A:Update", "B:Update", "A:LateUpdate", "B:LateUpdate", "B:OnDisable", "B:OnDestroy"}));
     EXPECT_FALSE(refB);
 }
 
@@ -185,7 +188,8 @@ TEST_F(LifecycleTest, DestroyImmediateDuringUpdatePassSkipsTheRest) {
         DestroyImmediate(&self.gameObject());
     };
     tw.Step();
-    EXPECT_EQ(TraceOf({"Update", "OnDestroy"}), (Strings{"A:Update", "B:OnDestroy", "A:OnDestroy", "C:Update"}));
+    EXPECT_EQ(TraceOf({"Update", "OnDestroy"}),
+              (Strings{"A:Update", "B:OnDestroy", "A:OnDestroy", "C:Update"}));
     EXPECT_EQ(tw.scene().Roots().size(), 1u);
 }
 
@@ -196,7 +200,8 @@ TEST_F(LifecycleTest, DestroyImmediateGoesChildrenFirstAndOnlyCallsOnDestroyOnce
     AddTrace(never);
     Trace().clear();
     DestroyImmediate(root);
-    EXPECT_EQ(TraceOf({"OnDestroy"}), (Strings{"A:OnDestroy", "C:OnDestroy", "B:OnDestroy", "Root:OnDestroy"}));
+    EXPECT_EQ(TraceOf({"OnDestroy"}),
+              (Strings{"A:OnDestroy", "C:OnDestroy", "B:OnDestroy", "Root:OnDestroy"}));
     EXPECT_EQ(tw.scene().ObjectCount(), 0u);
 }
 

@@ -25,13 +25,12 @@ TEST_P(EulerRoundTrip, ReadsBackInZeroTo360AndRebuildsTheSameRotation) {
     EXPECT_LT(math::Angle(q, math::Euler(read)), 1e-2f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Math, EulerRoundTrip,
-                         ::testing::Values(EulerCase{{0, 0, 0}, {0, 0, 0}}, EulerCase{{-30, 0, 0}, {330, 0, 0}},
-                                           EulerCase{{10, 20, 30}, {10, 20, 30}},
-                                           EulerCase{{0, 720, 0}, {0, 0, 0}},
-                                           EulerCase{{0, -90, 0}, {0, 270, 0}},
-                                           EulerCase{{45, 350, 10}, {45, 350, 10}},
-                                           EulerCase{{90, 0, 0}, {90, 0, 0}}));
+INSTANTIATE_TEST_SUITE_P(
+    Math, EulerRoundTrip,
+    ::testing::Values(EulerCase{{0, 0, 0}, {0, 0, 0}}, EulerCase{{-30, 0, 0}, {330, 0, 0}},
+                      EulerCase{{10, 20, 30}, {10, 20, 30}}, EulerCase{{0, 720, 0}, {0, 0, 0}},
+                      EulerCase{{0, -90, 0}, {0, 270, 0}}, EulerCase{{45, 350, 10}, {45, 350, 10}},
+                      EulerCase{{90, 0, 0}, {90, 0, 0}}));
 
 TEST(Math, EulerAppliesZThenXThenY) {
     // Z first turns right into up, X then pitches, Y then yaws.
@@ -66,7 +65,8 @@ TEST(Math, BoundsTransformedContainsTransformedCorners) {
     Matrix4x4 m = math::TRS({0, 5, 0}, math::Euler(0, 45, 0), {1, 2, 1});
     Bounds t = b.Transformed(m);
     for (int i = 0; i < 8; ++i) {
-        Vector3 corner(i & 1 ? b.Max().x : b.Min().x, i & 2 ? b.Max().y : b.Min().y, i & 4 ? b.Max().z : b.Min().z);
+        Vector3 corner(i & 1 ? b.Max().x : b.Min().x, i & 2 ? b.Max().y : b.Min().y,
+                       i & 4 ? b.Max().z : b.Min().z);
         Vector3 p = math::MultiplyPoint(m, corner);
         EXPECT_TRUE(Bounds(t.center, t.Size() + Vector3(1e-4f)).Contains(p));
     }

@@ -42,7 +42,9 @@ public:
     }
 
 private:
-    void Record(const char* what) { Trace().push_back((label.empty() ? gameObject().Name() : label) + ":" + what); }
+    void Record(const char* what) {
+        Trace().push_back((label.empty() ? gameObject().Name() : label) + ":" + what);
+    }
 };
 
 /// Adds a TraceBehaviour; the label defaults to the object's name.
@@ -57,7 +59,8 @@ inline std::vector<std::string> TraceOf(std::initializer_list<const char*> calls
     std::vector<std::string> out;
     for (auto& e : Trace())
         for (const char* c : calls)
-            if (e.size() > std::char_traits<char>::length(c) && e.ends_with(std::string(":") + c)) out.push_back(e);
+            if (e.size() > std::char_traits<char>::length(c) && e.ends_with(std::string(":") + c))
+                out.push_back(e);
     return out;
 }
 

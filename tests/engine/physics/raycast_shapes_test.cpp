@@ -38,7 +38,9 @@ Collider* AddUnitShape(GameObject& go, Kind kind) {
     return nullptr;
 }
 
-const char* KindName(Kind k) { return k == Kind::Sphere ? "sphere" : k == Kind::Box ? "box" : "mesh"; }
+const char* KindName(Kind k) {
+    return k == Kind::Sphere ? "sphere" : k == Kind::Box ? "box" : "mesh";
+}
 
 struct TransformCase {
     const char* name;
@@ -58,21 +60,102 @@ const TransformCase kAxisCases[] = {
     {"identity", {0, 0, 5}, {0, 0, 0}, {1, 1, 1}, {0, 0, 0}, {0, 0, 1}, kInf, true, 4, {0, 0, -1}},
     {"translated", {3, -2, 10}, {0, 0, 0}, {1, 1, 1}, {3, -2, 0}, {0, 0, 1}, kInf, true, 9, {0, 0, -1}},
     {"from above", {0, 0, 5}, {0, 0, 0}, {1, 1, 1}, {0, 10, 5}, {0, -1, 0}, kInf, true, 9, {0, 1, 0}},
-    {"stretched along the ray", {0, 0, 10}, {0, 0, 0}, {1, 1, 3}, {0, 0, 0}, {0, 0, 1}, kInf, true, 7, {0, 0, -1}},
-    {"stretched across, cast along x", {0, 0, 10}, {0, 0, 0}, {3, 1, 1}, {-10, 0, 10}, {1, 0, 0}, kInf, true, 7, {-1, 0, 0}},
-    {"stretched, cast from +x", {0, 0, 10}, {0, 0, 0}, {3, 1, 1}, {10, 0, 10}, {-1, 0, 0}, kInf, true, 7, {1, 0, 0}},
-    {"stretched x turned onto z", {0, 0, 10}, {0, 90, 0}, {3, 1, 1}, {0, 0, 0}, {0, 0, 1}, kInf, true, 7, {0, 0, -1}},
-    {"stretched y tipped onto z", {0, 0, 10}, {90, 0, 0}, {1, 2, 1}, {0, 0, 0}, {0, 0, 1}, kInf, true, 8, {0, 0, -1}},
-    {"turned about the ray", {0, 0, 5}, {0, 0, 37}, {1, 1, 1}, {0, 0, 0}, {0, 0, 1}, kInf, true, 4, {0, 0, -1}},
+    {"stretched along the ray",
+     {0, 0, 10},
+     {0, 0, 0},
+     {1, 1, 3},
+     {0, 0, 0},
+     {0, 0, 1},
+     kInf,
+     true,
+     7,
+     {0, 0, -1}},
+    {"stretched across, cast along x",
+     {0, 0, 10},
+     {0, 0, 0},
+     {3, 1, 1},
+     {-10, 0, 10},
+     {1, 0, 0},
+     kInf,
+     true,
+     7,
+     {-1, 0, 0}},
+    {"stretched, cast from +x",
+     {0, 0, 10},
+     {0, 0, 0},
+     {3, 1, 1},
+     {10, 0, 10},
+     {-1, 0, 0},
+     kInf,
+     true,
+     7,
+     {1, 0, 0}},
+    {"stretched x turned onto z",
+     {0, 0, 10},
+     {0, 90, 0},
+     {3, 1, 1},
+     {0, 0, 0},
+     {0, 0, 1},
+     kInf,
+     true,
+     7,
+     {0, 0, -1}},
+    {"stretched y tipped onto z",
+     {0, 0, 10},
+     {90, 0, 0},
+     {1, 2, 1},
+     {0, 0, 0},
+     {0, 0, 1},
+     kInf,
+     true,
+     8,
+     {0, 0, -1}},
+    {"turned about the ray",
+     {0, 0, 5},
+     {0, 0, 37},
+     {1, 1, 1},
+     {0, 0, 0},
+     {0, 0, 1},
+     kInf,
+     true,
+     4,
+     {0, 0, -1}},
     {"mirrored", {0, 0, 10}, {0, 0, 0}, {-3, 1, 1}, {-10, 0, 10}, {1, 0, 0}, kInf, true, 7, {-1, 0, 0}},
     {"mirrored, from inside", {0, 0, 10}, {0, 0, 0}, {-3, 1, 1}, {0, 0, 10}, {1, 0, 0}, kInf, false, 0, {}},
     {"beside", {0, 0, 5}, {0, 0, 0}, {1, 1, 1}, {0, 1.5f, 0}, {0, 0, 1}, kInf, false, 0, {}},
-    {"beside a squashed one", {0, 0, 5}, {0, 0, 0}, {1, 0.5f, 1}, {0, 0.75f, 0}, {0, 0, 1}, kInf, false, 0, {}},
+    {"beside a squashed one",
+     {0, 0, 5},
+     {0, 0, 0},
+     {1, 0.5f, 1},
+     {0, 0.75f, 0},
+     {0, 0, 1},
+     kInf,
+     false,
+     0,
+     {}},
     {"pointing away", {0, 0, 5}, {0, 0, 0}, {1, 1, 1}, {0, 0, 0}, {0, 0, -1}, kInf, false, 0, {}},
     {"starting inside", {0, 0, 5}, {0, 0, 0}, {1, 1, 1}, {0, 0, 5}, {0, 0, 1}, kInf, false, 0, {}},
     {"beyond max distance", {0, 0, 5}, {0, 0, 0}, {1, 1, 1}, {0, 0, 0}, {0, 0, 1}, 3.9f, false, 0, {}},
-    {"just within max distance", {0, 0, 5}, {0, 0, 0}, {1, 1, 1}, {0, 0, 0}, {0, 0, 1}, 4.001f, true, 4, {0, 0, -1}},
-    {"unnormalised direction", {0, 0, 5}, {0, 0, 0}, {1, 1, 1}, {0, 0, 0}, {0, 0, 7}, kInf, true, 4, {0, 0, -1}},
+    {"just within max distance",
+     {0, 0, 5},
+     {0, 0, 0},
+     {1, 1, 1},
+     {0, 0, 0},
+     {0, 0, 1},
+     4.001f,
+     true,
+     4,
+     {0, 0, -1}},
+    {"unnormalised direction",
+     {0, 0, 5},
+     {0, 0, 0},
+     {1, 1, 1},
+     {0, 0, 0},
+     {0, 0, 7},
+     kInf,
+     true,
+     4,
+     {0, 0, -1}},
 };
 
 void ExpectHit(const TransformCase& c, const RaycastHit& hit, Collider* collider) {
@@ -153,15 +236,35 @@ TEST(ColliderRaycast, ShapeSpecificOffAxisRays) {
         {Kind::Sphere, "outside the round edge", {1, 1, 1}, {0, 0, 0}, {0.8f, 0.8f, 0}, false, 0, {}},
         {Kind::Box, "inside the corner", {1, 1, 1}, {0, 0, 0}, {0.8f, 0.8f, 0}, true, 4, {0, 0, -1}},
         {Kind::Mesh, "inside the corner", {1, 1, 1}, {0, 0, 0}, {0.8f, 0.8f, 0}, true, 4, {0, 0, -1}},
-        {Kind::Sphere, "tall ellipsoid off axis", {1, 2, 1}, {0, 0, 0}, {0, 1.5f, 0}, true, 5 - ellipsoidDepth,
+        {Kind::Sphere,
+         "tall ellipsoid off axis",
+         {1, 2, 1},
+         {0, 0, 0},
+         {0, 1.5f, 0},
+         true,
+         5 - ellipsoidDepth,
          ellipsoidNormal},
         {Kind::Box, "diamond reaches further", {1, 1, 1}, {0, 0, 45}, {0, 1.3f, 0}, true, 4, {0, 0, -1}},
         {Kind::Box, "diamond ends", {1, 1, 1}, {0, 0, 45}, {0, 1.45f, 0}, false, 0, {}},
         {Kind::Mesh, "diamond reaches further", {1, 1, 1}, {0, 0, 45}, {0, 1.3f, 0}, true, 4, {0, 0, -1}},
         // Tilted 45 degrees about x, the section is a diamond: a ray just below the centre meets
         // the slanted face between its front and bottom corners.
-        {Kind::Box, "tilted", {1, 1, 1}, {45, 0, 0}, {0, -0.1f, 0}, true, 5 - std::sqrt(2.0f) + 0.1f, {0, -0.70710678f, -0.70710678f}},
-        {Kind::Mesh, "tilted", {1, 1, 1}, {45, 0, 0}, {0, -0.1f, 0}, true, 5 - std::sqrt(2.0f) + 0.1f, {0, -0.70710678f, -0.70710678f}},
+        {Kind::Box,
+         "tilted",
+         {1, 1, 1},
+         {45, 0, 0},
+         {0, -0.1f, 0},
+         true,
+         5 - std::sqrt(2.0f) + 0.1f,
+         {0, -0.70710678f, -0.70710678f}},
+        {Kind::Mesh,
+         "tilted",
+         {1, 1, 1},
+         {45, 0, 0},
+         {0, -0.1f, 0},
+         true,
+         5 - std::sqrt(2.0f) + 0.1f,
+         {0, -0.70710678f, -0.70710678f}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(KindName(c.kind)) + ": " + c.name);
@@ -192,7 +295,8 @@ TEST(MeshColliderRaycast, BackFacesAreNotHit) {
     EXPECT_TRUE(Physics::Raycast(Ray({0, 0, 0}, {0, 0, 1}), hit));
     EXPECT_FALSE(Physics::Raycast(Ray({0, 0, 4}, {0, 0, -1}), hit)) << "quad seen from behind";
     // From the cube's centre every direction meets only back faces.
-    for (const Vector3& d : {Vector3(1, 0, 0), Vector3(-1, 0.3f, 0.2f), Vector3(0, -1, 0), Vector3(0.2f, 0.5f, 1)})
+    for (const Vector3& d :
+         {Vector3(1, 0, 0), Vector3(-1, 0.3f, 0.2f), Vector3(0, -1, 0), Vector3(0.2f, 0.5f, 1)})
         EXPECT_FALSE(Physics::Raycast(Ray({10, 0, 0}, d), hit));
 }
 
@@ -207,13 +311,25 @@ TEST(MeshColliderRaycast, TextureCoordinateOnQuad) {
     const UvCase cases[] = {
         {"centre", {0, 0, 2}, {0, 0, 0}, {1, 1, 1}, {0, 0, 0}, {0, 0, 1}, {0.5f, 0.5f}},
         {"upper left", {0, 0, 2}, {0, 0, 0}, {1, 1, 1}, {-0.25f, 0.25f, 0}, {0, 0, 1}, {0.25f, 0.75f}},
-        {"lower right, other triangle", {0, 0, 2}, {0, 0, 0}, {1, 1, 1}, {0.4f, -0.4f, 0}, {0, 0, 1}, {0.9f, 0.1f}},
+        {"lower right, other triangle",
+         {0, 0, 2},
+         {0, 0, 0},
+         {1, 1, 1},
+         {0.4f, -0.4f, 0},
+         {0, 0, 1},
+         {0.9f, 0.1f}},
         {"near a corner", {0, 0, 2}, {0, 0, 0}, {1, 1, 1}, {-0.49f, -0.49f, 0}, {0, 0, 1}, {0.01f, 0.01f}},
         {"on the diagonal", {0, 0, 2}, {0, 0, 0}, {1, 1, 1}, {0.1f, 0.1f, 0}, {0, 0, 1}, {0.6f, 0.6f}},
         {"slanted ray", {0, 0, 2}, {0, 0, 0}, {1, 1, 1}, {-0.2f, 0, 0}, {0.2f, 0.1f, 2}, {0.5f, 0.6f}},
         // Turned to face +z, stretched 4 x 2 and moved to x = 1: world (2, 0.5) is local
         // (-0.25, 0.25) because the half turn flips x.
-        {"turned and stretched", {1, 0, 3}, {0, 180, 0}, {4, 2, 1}, {2, 0.5f, 10}, {0, 0, -1}, {0.25f, 0.75f}},
+        {"turned and stretched",
+         {1, 0, 3},
+         {0, 180, 0},
+         {4, 2, 1},
+         {2, 0.5f, 10},
+         {0, 0, -1},
+         {0.25f, 0.75f}},
     };
     for (const UvCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -229,7 +345,8 @@ TEST(MeshColliderRaycast, TextureCoordinateOnQuad) {
         EXPECT_NEAR(hit.textureCoord.y, c.uv.y, kTol);
         EXPECT_GE(hit.triangleIndex, 0);
         EXPECT_LT(hit.triangleIndex, 2);
-        EXPECT_NEAR(hit.barycentricCoordinate.x + hit.barycentricCoordinate.y + hit.barycentricCoordinate.z, 1.0f, 1e-5f);
+        EXPECT_NEAR(hit.barycentricCoordinate.x + hit.barycentricCoordinate.y + hit.barycentricCoordinate.z,
+                    1.0f, 1e-5f);
     }
 }
 

@@ -115,7 +115,8 @@ TEST(PhysicsRaycast, NearestOfSeveralAndAllInOrder) {
 
     const std::vector<RaycastHit> all = Physics::RaycastAll(kForward);
     ASSERT_EQ(all.size(), 30u);
-    for (std::size_t i = 0; i < all.size(); ++i) EXPECT_NEAR(all[i].distance, 1.75f + 1.5f * static_cast<float>(i), 1e-4f);
+    for (std::size_t i = 0; i < all.size(); ++i)
+        EXPECT_NEAR(all[i].distance, 1.75f + 1.5f * static_cast<float>(i), 1e-4f);
     EXPECT_EQ(Physics::RaycastAll(kForward, 10.0f).size(), 6u);
     EXPECT_TRUE(Physics::RaycastAll(Ray({0, 0, 0}, {0, 1, 0})).empty());
 }
@@ -172,7 +173,8 @@ TEST(PhysicsRaycast, ColliderTreeStaysExactUnderChange) {
     std::vector<Collider*> all;
     for (int i = 0; i < 400; ++i) {
         Transform* parent = i % 3 == 0 ? &carrier->transform() : nullptr;
-        SphereCollider* s = Sphere("s", randomPoint(10), 0.1f + 0.2f * (u(rng) + 1), i % 7 == 0 ? 3 : 0, parent);
+        SphereCollider* s =
+            Sphere("s", randomPoint(10), 0.1f + 0.2f * (u(rng) + 1), i % 7 == 0 ? 3 : 0, parent);
         if (i % 5 == 0) s->transform().SetLocalScale({1 + u(rng) * 0.5f, 1, 1 + u(rng) * 0.5f});
         all.push_back(s);
     }
@@ -193,10 +195,18 @@ TEST(PhysicsRaycast, ColliderTreeStaysExactUnderChange) {
         for (int k = 0; k < 20; ++k) {
             Collider* c = all[static_cast<std::size_t>(rng() % all.size())];
             switch (rng() % 5) {
-                case 0: c->transform().SetPosition(randomPoint(10)); break;
-                case 1: c->gameObject().SetActive(!c->gameObject().ActiveSelf()); break;
-                case 2: c->SetEnabled(!c->Enabled()); break;
-                case 3: c->transform().SetLocalScale(Vector3(0.5f + u(rng) + 1)); break;
+                case 0:
+                    c->transform().SetPosition(randomPoint(10));
+                    break;
+                case 1:
+                    c->gameObject().SetActive(!c->gameObject().ActiveSelf());
+                    break;
+                case 2:
+                    c->SetEnabled(!c->Enabled());
+                    break;
+                case 3:
+                    c->transform().SetLocalScale(Vector3(0.5f + u(rng) + 1));
+                    break;
                 case 4:
                     if (auto* s = dynamic_cast<SphereCollider*>(c)) s->SetRadius(0.1f + 0.3f * (u(rng) + 1));
                     break;

@@ -17,7 +17,8 @@ constexpr float kDt = 0.02f;
 // Counts the fixed steps the world runs.
 struct StepCounter {
     explicit StepCounter(World& w) {
-        w.AddHook(FramePhase::FixedStep, [this] { ++steps; }, -100);
+        w.AddHook(
+            FramePhase::FixedStep, [this] { ++steps; }, -100);
     }
     int steps = 0;
 };

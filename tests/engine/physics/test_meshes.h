@@ -41,12 +41,12 @@ inline std::shared_ptr<Mesh> CubeMesh(float h = 1.0f) {
 inline std::shared_ptr<Mesh> IcosphereMesh(int levels, float lump = 0.0f, float radius = 1.0f) {
     auto m = std::make_shared<Mesh>();
     const float g = (1.0f + std::sqrt(5.0f)) / 2.0f;
-    const Vector3 base[12] = {{-1, g, 0}, {1, g, 0}, {-1, -g, 0}, {1, -g, 0}, {0, -1, g}, {0, 1, g},
-                              {0, -1, -g}, {0, 1, -g}, {g, 0, -1}, {g, 0, 1}, {-g, 0, -1}, {-g, 0, 1}};
+    const Vector3 base[12] = {{-1, g, 0},  {1, g, 0},  {-1, -g, 0}, {1, -g, 0}, {0, -1, g},  {0, 1, g},
+                              {0, -1, -g}, {0, 1, -g}, {g, 0, -1},  {g, 0, 1},  {-g, 0, -1}, {-g, 0, 1}};
     for (const Vector3& v : base) m->positions.push_back(glm::normalize(v));
-    m->indices = {0, 11, 5, 0, 5, 1,  0, 1, 7,   0, 7, 10, 0, 10, 11, 1, 5, 9, 5, 11, 4,  11, 10, 2,
-                  10, 7, 6, 7, 1, 8,  3, 9, 4,   3, 4, 2,  3, 2, 6,   3, 6, 8, 3, 8, 9,   4, 9, 5,
-                  2, 4, 11, 6, 2, 10, 8, 6, 7,   9, 8, 1};
+    m->indices = {0, 11, 5,  0, 5,  1, 0, 1, 7, 0, 7,  10, 0, 10, 11, 1, 5, 9, 5, 11,
+                  4, 11, 10, 2, 10, 7, 6, 7, 1, 8, 3,  9,  4, 3,  4,  2, 3, 2, 6, 3,
+                  6, 8,  3,  8, 9,  4, 9, 5, 2, 4, 11, 6,  2, 10, 8,  6, 7, 9, 8, 1};
     for (int l = 0; l < levels; ++l) {
         std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> mid;
         auto midpoint = [&](std::uint32_t a, std::uint32_t b) {

@@ -21,7 +21,8 @@ namespace {
 using DVec = glm::dvec3;
 
 // Nearest front-face hit in double precision, edges inclusive; -1 when there is none.
-double ReferenceDistance(const Mesh& mesh, const glm::dmat4& toLocal, const Vector3& origin, const Vector3& dir) {
+double ReferenceDistance(const Mesh& mesh, const glm::dmat4& toLocal, const Vector3& origin,
+                         const Vector3& dir) {
     const DVec o = DVec(toLocal * glm::dvec4(DVec(origin), 1.0));
     const DVec d = DVec(toLocal * glm::dvec4(DVec(dir), 0.0));
     double best = std::numeric_limits<double>::infinity();
@@ -77,7 +78,11 @@ TEST(WatertightRaycast, VertexAndEdgeAimedRaysNeverSlipThrough) {
         {"cube, moved and turned", testing::CubeMesh(1), {3, -1, 2}, {30, 45, 10}, {1, 1, 1}},
         {"icosphere", testing::IcosphereMesh(2), {0, 0, 0}, {0, 0, 0}, {1, 1, 1}},
         {"lumpy icosphere", testing::IcosphereMesh(3, 0.1f), {0, 0, 0}, {0, 0, 0}, {1, 1, 1}},
-        {"lumpy icosphere, stretched", testing::IcosphereMesh(2, 0.1f), {-2, 5, 1}, {10, 200, 33}, {2, 0.5f, 1.25f}},
+        {"lumpy icosphere, stretched",
+         testing::IcosphereMesh(2, 0.1f),
+         {-2, 5, 1},
+         {10, 200, 33},
+         {2, 0.5f, 1.25f}},
         {"lumpy icosphere, mirrored", testing::IcosphereMesh(2, 0.1f), {1, 1, 1}, {0, 0, 0}, {-1, 1, 1}},
     };
     for (const MeshCase& c : cases) {
@@ -99,8 +104,9 @@ TEST(WatertightRaycast, VertexAndEdgeAimedRaysNeverSlipThrough) {
         std::map<std::pair<std::uint32_t, std::uint32_t>, std::vector<Vector3>> aroundEdge;
         for (std::size_t t = 0; t < mesh.indices.size(); t += 3) {
             const std::uint32_t i[3] = {mesh.indices[t], mesh.indices[t + 1], mesh.indices[t + 2]};
-            const Vector3 n = glm::normalize(normalToWorld * glm::cross(mesh.positions[i[1]] - mesh.positions[i[0]],
-                                                                        mesh.positions[i[2]] - mesh.positions[i[0]]));
+            const Vector3 n =
+                glm::normalize(normalToWorld * glm::cross(mesh.positions[i[1]] - mesh.positions[i[0]],
+                                                          mesh.positions[i[2]] - mesh.positions[i[0]]));
             for (int e = 0; e < 3; ++e) {
                 aroundVertex[i[e]].push_back(n);
                 aroundEdge[std::minmax(i[e], i[(e + 1) % 3])].push_back(n);
@@ -111,7 +117,8 @@ TEST(WatertightRaycast, VertexAndEdgeAimedRaysNeverSlipThrough) {
             const std::vector<Vector3>* normals;
         };
         std::vector<Target> targets;
-        for (const auto& [v, normals] : aroundVertex) targets.push_back({math::MultiplyPoint(m, mesh.positions[v]), &normals});
+        for (const auto& [v, normals] : aroundVertex)
+            targets.push_back({math::MultiplyPoint(m, mesh.positions[v]), &normals});
         for (const auto& [edge, normals] : aroundEdge)
             for (float f : {0.5f, 0.25f, 0.8f}) {
                 const Vector3 a = mesh.positions[edge.first], b = mesh.positions[edge.second];
@@ -139,7 +146,8 @@ TEST(WatertightRaycast, VertexAndEdgeAimedRaysNeverSlipThrough) {
                     ++slips;
                     continue;
                 }
-                if (ref >= 0 && std::fabs(static_cast<double>(hit.distance) - ref) > 1e-4 * std::max(1.0, ref))
+                if (ref >= 0 &&
+                    std::fabs(static_cast<double>(hit.distance) - ref) > 1e-4 * std::max(1.0, ref))
                     ++mismatches;
             }
         }
@@ -194,7 +202,8 @@ TEST(WatertightRaycast, RaysAtTheApexOfAFanNeverSlipThrough) {
                 // The world normals of the faces around the apex.
                 std::vector<Vector3> normals;
                 for (std::size_t t = 0; t < mesh.indices.size(); t += 3) {
-                    const Vector3 a = mesh.positions[mesh.indices[t]], b = mesh.positions[mesh.indices[t + 1]],
+                    const Vector3 a = mesh.positions[mesh.indices[t]],
+                                  b = mesh.positions[mesh.indices[t + 1]],
                                   cc = mesh.positions[mesh.indices[t + 2]];
                     if (glm::distance(a, apex) < 1e-5f || glm::distance(b, apex) < 1e-5f ||
                         glm::distance(cc, apex) < 1e-5f)
@@ -277,7 +286,9 @@ TEST(MeshBvh, MatchesBruteForce) {
         ASSERT_EQ(ha, hb) << "ray " << i;
         if (!ha) continue;
         ++hits;
-        ASSERT_EQ(a.t, b.t) << "ray " << i << " tri " << a.triangle << " " << b.triangle << " uvw " << a.u << " " << a.v << " " << a.w << " / " << b.u << " " << b.v << " " << b.w << " dt " << (a.t - b.t);
+        ASSERT_EQ(a.t, b.t) << "ray " << i << " tri " << a.triangle << " " << b.triangle << " uvw " << a.u
+                            << " " << a.v << " " << a.w << " / " << b.u << " " << b.v << " " << b.w << " dt "
+                            << (a.t - b.t);
         // A ray through an edge may take either triangle; otherwise they are the same one.
         if (a.triangle != b.triangle) {
             EXPECT_TRUE(a.u == 0 || a.v == 0 || a.w == 0 || b.u == 0 || b.v == 0 || b.w == 0);

@@ -35,10 +35,18 @@ struct LatchCase {
 void FeedAll(InputService& in, const std::vector<Feed>& feeds) {
     for (const Feed& f : feeds) {
         switch (f.op) {
-            case Feed::Down: in.PointerDown({f.x, f.y}); break;
-            case Feed::Move: in.PointerMove({f.x, f.y}); break;
-            case Feed::Up: in.PointerUp({f.x, f.y}); break;
-            case Feed::Space: in.KeyDown(Key::Space); break;
+            case Feed::Down:
+                in.PointerDown({f.x, f.y});
+                break;
+            case Feed::Move:
+                in.PointerMove({f.x, f.y});
+                break;
+            case Feed::Up:
+                in.PointerUp({f.x, f.y});
+                break;
+            case Feed::Space:
+                in.KeyDown(Key::Space);
+                break;
         }
     }
 }
@@ -60,7 +68,11 @@ const std::vector<LatchCase> kLatchCases = {
      {{{{Feed::Down, 1, 1}, {Feed::Move, 2, 2}, {Feed::Up, 3, 3}}, true, true, false, {2, 2}},
       {{}, false, false, true, {3, 3}}}},
     {"two taps inside one frame come out as two taps",
-     {{{{Feed::Down, 1, 0}, {Feed::Up, 2, 0}, {Feed::Down, 3, 0}, {Feed::Up, 4, 0}}, true, true, false, {1, 0}},
+     {{{{Feed::Down, 1, 0}, {Feed::Up, 2, 0}, {Feed::Down, 3, 0}, {Feed::Up, 4, 0}},
+       true,
+       true,
+       false,
+       {1, 0}},
       {{}, false, false, true, {2, 0}},
       {{}, true, true, false, {3, 0}},
       {{}, false, false, true, {4, 0}},
@@ -73,8 +85,7 @@ const std::vector<LatchCase> kLatchCases = {
      {{{{Feed::Down, 1, 1}, {Feed::Down, 4, 4}}, true, true, false, {4, 4}},
       {{{Feed::Down, 6, 6}}, true, false, false, {6, 6}},
       {{{Feed::Up, 7, 7}}, false, false, true, {7, 7}}}},
-    {"a release without a press only moves the pointer",
-     {{{{Feed::Up, 7, 8}}, false, false, false, {7, 8}}}},
+    {"a release without a press only moves the pointer", {{{{Feed::Up, 7, 8}}, false, false, false, {7, 8}}}},
     {"hover moves while up, the last one wins",
      {{{{Feed::Move, 3, 3}, {Feed::Move, 9, 9}}, false, false, false, {9, 9}}}},
     {"space goes down for one frame",

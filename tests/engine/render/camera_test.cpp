@@ -136,8 +136,9 @@ TEST_P(CameraPose, MatricesAgreeWithTheConversions) {
         EXPECT_NEAR(clip.w, o.z, 1e-4f * o.z) << c.name;
         EXPECT_NEAR(0.5f + 0.5f * clip.x / clip.w, v.x, 1e-4f) << c.name;
         EXPECT_NEAR(0.5f + 0.5f * clip.y / clip.w, v.y, 1e-4f) << c.name;
-        ExpectNear3(math::MultiplyPoint(cam->CameraToWorldMatrix(), math::MultiplyPoint(cam->WorldToCameraMatrix(), p)), p,
-                    1e-4f, c.name);
+        ExpectNear3(math::MultiplyPoint(cam->CameraToWorldMatrix(),
+                                        math::MultiplyPoint(cam->WorldToCameraMatrix(), p)),
+                    p, 1e-4f, c.name);
     }
     // Depth maps near -> -1 and far -> +1 in clip space.
     const Vector4 n = vp * Vector4(t->Position() + t->Forward() * cam->NearClipPlane(), 1.0f);
@@ -151,8 +152,10 @@ TEST_P(CameraPose, FrustumPlanesMatchTheOnesFromTheMatrix) {
     const Frustum a = cam->ViewFrustum();
     const Frustum b = Frustum::FromMatrix(cam->ProjectionMatrix() * cam->WorldToCameraMatrix());
     for (std::size_t i = 0; i < 6; ++i) {
-        ExpectNear3(a.planes[i].normal, b.planes[i].normal, 1e-3f, std::string(c.name) + " plane " + std::to_string(i));
-        EXPECT_NEAR(a.planes[i].distance, b.planes[i].distance, 1e-2f * (1.0f + std::fabs(a.planes[i].distance)))
+        ExpectNear3(a.planes[i].normal, b.planes[i].normal, 1e-3f,
+                    std::string(c.name) + " plane " + std::to_string(i));
+        EXPECT_NEAR(a.planes[i].distance, b.planes[i].distance,
+                    1e-2f * (1.0f + std::fabs(a.planes[i].distance)))
             << c.name << " plane " << i;
     }
 }
@@ -173,7 +176,8 @@ TEST_P(CameraPose, BoundsInFrustum) {
         {"just past the right edge", eye + fwd * d + right * (halfWidth + 1.0f), 0.5f, false},
         {"just past the left edge", eye + fwd * d - right * (halfWidth + 1.0f), 0.5f, false},
         {"behind the eye", eye - fwd * 3.0f, 1.0f, false},
-        {"between eye and near plane", eye + fwd * (cam->NearClipPlane() * 0.4f), cam->NearClipPlane() * 0.2f, false},
+        {"between eye and near plane", eye + fwd * (cam->NearClipPlane() * 0.4f), cam->NearClipPlane() * 0.2f,
+         false},
         {"beyond the far plane", eye + fwd * (cam->FarClipPlane() + 5.0f), 2.0f, false},
         {"across the far plane", eye + fwd * cam->FarClipPlane(), 2.0f, true},
         {"around the eye", eye, 4.0f, true},
@@ -210,7 +214,9 @@ TEST_P(CameraPose, PointsInFrustum) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Poses, CameraPose, ::testing::ValuesIn(kPoses),
-                         [](const ::testing::TestParamInfo<PoseCase>& p) { return std::string(p.param.name); });
+                         [](const ::testing::TestParamInfo<PoseCase>& p) {
+                             return std::string(p.param.name);
+                         });
 
 TEST(Camera, AspectFollowsTheScreenUnlessSet) {
     TestWorld tw;

@@ -16,8 +16,8 @@ Matrix4x4 Pose(Vector3 position, Vector3 euler = Vector3(0.0f), Vector3 scale = 
     return math::TRS(position, math::Euler(euler), scale);
 }
 
-BatchCandidate Candidate(std::uint64_t id, std::shared_ptr<Mesh> mesh, const Material* material, Matrix4x4 model,
-                         int group = 0) {
+BatchCandidate Candidate(std::uint64_t id, std::shared_ptr<Mesh> mesh, const Material* material,
+                         Matrix4x4 model, int group = 0) {
     const Bounds bounds = mesh->GetBounds().Transformed(model);
     return BatchCandidate{id, std::move(mesh), material, model, bounds, group};
 }
@@ -42,7 +42,8 @@ TEST(MeshBatcher, StillRenderersOfOneMaterialShareADraw) {
     Material wood("Lit"), horn("Lit");
     BatchScene s;
     auto box = primitives::Box();
-    s.candidates = {Candidate(1, box, &wood, Pose({0, 0, 0}), 0), Candidate(2, box, &horn, Pose({3, 0, 0}), 1),
+    s.candidates = {Candidate(1, box, &wood, Pose({0, 0, 0}), 0),
+                    Candidate(2, box, &horn, Pose({3, 0, 0}), 1),
                     Candidate(3, primitives::UVSphere(), &wood, Pose({-2, 1, 0}, {0, 30, 0}, {2, 2, 2}), 0)};
     // Seen for the first time, still renderers are batched at once.
     const auto& draws = s.Frame();
@@ -63,7 +64,8 @@ TEST(MeshBatcher, StillRenderersOfOneMaterialShareADraw) {
     both.Encapsulate(s.candidates[2].worldBounds);
     const Bounds& b = draws[0].worldBounds;
     EXPECT_TRUE(both.Contains(b.Min() + Vector3(1e-4f)) && both.Contains(b.Max() - Vector3(1e-4f)));
-    EXPECT_TRUE(b.Contains(s.candidates[0].worldBounds.center) && b.Contains(s.candidates[2].worldBounds.center));
+    EXPECT_TRUE(b.Contains(s.candidates[0].worldBounds.center) &&
+                b.Contains(s.candidates[2].worldBounds.center));
     EXPECT_GT(b.Size().x, 3.0f) << "from the box at x 0 to the sphere at x -2";
     const Vector3 sphereVertex = s.candidates[2].mesh->positions[5];
     const Vector3 expected = Vector3(s.candidates[2].model * Vector4(sphereVertex, 1.0f));
@@ -86,7 +88,8 @@ TEST(MeshBatcher, AMovingRendererDrawsAloneWhileTheOthersStayInOneBatch) {
 
     // A leg lifts for ten frames: it leaves the batch once and is drawn alone while it moves.
     for (int frame = 1; frame <= 10; ++frame) {
-        s.candidates[2].model = Pose({6, 0.1f * static_cast<float>(frame), 0}, {static_cast<float>(frame), 0, 0});
+        s.candidates[2].model =
+            Pose({6, 0.1f * static_cast<float>(frame), 0}, {static_cast<float>(frame), 0, 0});
         s.candidates[2].worldBounds = box->GetBounds().Transformed(s.candidates[2].model);
         const auto& draws = s.Frame();
         ASSERT_EQ(draws.size(), 2u) << "frame " << frame;
@@ -165,8 +168,9 @@ TEST(MeshBatcher, MeshesThatCannotBeMergedAreDrawnOnTheirOwn) {
     broken->indices.push_back(1);
     BatchScene s;
     auto box = primitives::Box();
-    s.candidates = {Candidate(1, box, &stone, Pose({0, 0, 0})), Candidate(2, noNormals, &stone, Pose({2, 0, 0})),
-                    Candidate(3, broken, &stone, Pose({4, 0, 0})), Candidate(4, box, &stone, Pose({6, 0, 0}))};
+    s.candidates = {
+        Candidate(1, box, &stone, Pose({0, 0, 0})), Candidate(2, noNormals, &stone, Pose({2, 0, 0})),
+        Candidate(3, broken, &stone, Pose({4, 0, 0})), Candidate(4, box, &stone, Pose({6, 0, 0}))};
     s.Settle();
     const auto& draws = s.Frame();
     ASSERT_EQ(draws.size(), 3u);
@@ -197,7 +201,8 @@ TEST(MeshBatcher, MergedTrianglesFaceWhereTheTransformedNormalsPoint) {
         const Vector3 centre(c.model * Vector4(0, 0, 0, 1));
         int outward = 0, checked = 0;
         for (std::size_t t = 0; t < merged->indices.size(); t += 3) {
-            const Vector3 a = merged->positions[merged->indices[t]], b = merged->positions[merged->indices[t + 1]],
+            const Vector3 a = merged->positions[merged->indices[t]],
+                          b = merged->positions[merged->indices[t + 1]],
                           d = merged->positions[merged->indices[t + 2]];
             const Vector3 face = glm::cross(b - a, d - a);
             if (glm::length(face) < 1e-6f) continue;  // the poles' slivers

@@ -19,7 +19,8 @@ using namespace engine::testing;
 namespace {
 
 float Polygon(int sides, float radius) {  // area of a regular polygon
-    return 0.5f * static_cast<float>(sides) * radius * radius * std::sin(2.0f * math::kPi / static_cast<float>(sides));
+    return 0.5f * static_cast<float>(sides) * radius * radius *
+           std::sin(2.0f * math::kPi / static_cast<float>(sides));
 }
 float Perimeter(int sides, float radius) {
     return static_cast<float>(sides) * 2.0f * radius * std::sin(math::kPi / static_cast<float>(sides));
@@ -38,18 +39,68 @@ struct PrimitiveCase {
 };
 
 const PrimitiveCase kPrimitives[] = {
-    {"quad", [] { return primitives::Quad({2, 3}); }, false, {2, 3, 0}, 6.0f, 1e-6f, 1.0f, 0},
-    {"box", [] { return primitives::Box({1, 2, 3}); }, true, {1, 2, 3}, 22.0f, 1e-6f, 1.0f, 0},
-    {"uv_sphere", [] { return primitives::UVSphere(1.5f, 32, 16); }, true, {3, 3, 3}, 4 * math::kPi * 2.25f, 0.02f, 1.0f,
+    {"quad",
+     [] {
+         return primitives::Quad({2, 3});
+     },
+     false,
+     {2, 3, 0},
+     6.0f,
+     1e-6f,
+     1.0f,
+     0},
+    {"box",
+     [] {
+         return primitives::Box({1, 2, 3});
+     },
+     true,
+     {1, 2, 3},
+     22.0f,
+     1e-6f,
+     1.0f,
+     0},
+    {"uv_sphere",
+     [] { return primitives::UVSphere(1.5f, 32, 16); },
+     true,
+     {3, 3, 3},
+     4 * math::kPi * 2.25f,
+     0.02f,
+     1.0f,
      0.04f},
     // Three meridians: the equator is a triangle from z = -0.5 to z = 1.
-    {"uv_sphere_coarse", [] { return primitives::UVSphere(1.0f, 3, 2); }, true, {1.7320508f, 2, 1.5f},
-     3 * std::sqrt(3.75f), 1e-5f, 1.0f, 0.34f, {0, 0, 0.25f}},
-    {"icosphere", [] { return primitives::Icosphere(1.0f, 3); }, true, {2, 2, 2}, 4 * math::kPi, 0.02f, 1.5f, 0.2f},
-    {"icosahedron", [] { return primitives::Icosphere(1.0f, 0); }, true, {1.7013016f, 1.7013016f, 1.7013016f},
-     20.0f * std::sqrt(3.0f) / 4.0f * 1.0514622f * 1.0514622f, 1e-5f, 1.5f, 0.51f},
-    {"cylinder", [] { return primitives::Cylinder(0.5f, 2.0f, 24); }, true, {1, 2, 1},
-     Perimeter(24, 0.5f) * 2.0f + 2.0f * Polygon(24, 0.5f), 1e-5f, 1.0f, 0.51f},
+    {"uv_sphere_coarse",
+     [] { return primitives::UVSphere(1.0f, 3, 2); },
+     true,
+     {1.7320508f, 2, 1.5f},
+     3 * std::sqrt(3.75f),
+     1e-5f,
+     1.0f,
+     0.34f,
+     {0, 0, 0.25f}},
+    {"icosphere",
+     [] { return primitives::Icosphere(1.0f, 3); },
+     true,
+     {2, 2, 2},
+     4 * math::kPi,
+     0.02f,
+     1.5f,
+     0.2f},
+    {"icosahedron",
+     [] { return primitives::Icosphere(1.0f, 0); },
+     true,
+     {1.7013016f, 1.7013016f, 1.7013016f},
+     20.0f * std::sqrt(3.0f) / 4.0f * 1.0514622f * 1.0514622f,
+     1e-5f,
+     1.5f,
+     0.51f},
+    {"cylinder",
+     [] { return primitives::Cylinder(0.5f, 2.0f, 24); },
+     true,
+     {1, 2, 1},
+     Perimeter(24, 0.5f) * 2.0f + 2.0f * Polygon(24, 0.5f),
+     1e-5f,
+     1.0f,
+     0.51f},
 };
 
 class Primitive : public ::testing::TestWithParam<PrimitiveCase> {};
@@ -67,7 +118,8 @@ TEST_P(Primitive, IsValidWithTheExpectedSizeAndArea) {
     EXPECT_NEAR(glm::length(m->GetBounds().center - c.centre), 0.0f, 1e-4f) << c.name;
     float area = 0;
     for (std::size_t t = 0; t < m->indices.size(); t += 3) {
-        const Vector3 a = m->positions[m->indices[t]], b = m->positions[m->indices[t + 1]], d = m->positions[m->indices[t + 2]];
+        const Vector3 a = m->positions[m->indices[t]], b = m->positions[m->indices[t + 1]],
+                      d = m->positions[m->indices[t + 2]];
         const float twice = glm::length(glm::cross(b - a, d - a));
         EXPECT_GT(twice, 1e-6f) << c.name << ": degenerate triangle " << t / 3;
         area += 0.5f * twice;
@@ -89,7 +141,8 @@ TEST_P(Primitive, FrontFacesPointOutwardAndNormalsAgree) {
             EXPECT_NEAR(glm::dot(face, Vector3(0, 0, -1)), 1.0f, 1e-6f) << c.name;
         for (std::uint32_t i : {ia, ib, ic}) {
             EXPECT_NEAR(glm::length(m->normals[i]), 1.0f, 1e-5f) << c.name;
-            EXPECT_GT(glm::dot(m->normals[i], face), 0.4f) << c.name << ": vertex " << i << " of triangle " << t / 3;
+            EXPECT_GT(glm::dot(m->normals[i], face), 0.4f)
+                << c.name << ": vertex " << i << " of triangle " << t / 3;
         }
     }
 }
@@ -113,8 +166,8 @@ TEST_P(Primitive, EdgesPairUpWithBitIdenticalVerticesExceptOnTheBorder) {
         EXPECT_EQ(n, 1) << c.name << ": an edge is used twice the same way";
         if (directed.find(Key(bx, by, bz, ax, ay, az)) == directed.end()) {
             ++open;
-            EXPECT_FALSE(c.closed) << c.name << ": open edge (" << ax << "," << ay << "," << az << ")-(" << bx << ","
-                                   << by << "," << bz << ")";
+            EXPECT_FALSE(c.closed) << c.name << ": open edge (" << ax << "," << ay << "," << az << ")-(" << bx
+                                   << "," << by << "," << bz << ")";
         }
     }
     EXPECT_EQ(open, c.closed ? 0 : 4) << c.name;
@@ -141,7 +194,9 @@ TEST_P(Primitive, TextureCoordinatesStayInRangeAndNeverJumpAcrossTheSeam) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, Primitive, ::testing::ValuesIn(kPrimitives),
-                         [](const ::testing::TestParamInfo<PrimitiveCase>& p) { return std::string(p.param.name); });
+                         [](const ::testing::TestParamInfo<PrimitiveCase>& p) {
+                             return std::string(p.param.name);
+                         });
 
 // u grows to the right and v upward as a camera outside the face sees it: the texture is not mirrored.
 TEST(Primitives, TexturesReadUnmirroredFromOutside) {
@@ -191,7 +246,8 @@ TEST(Primitives, RoundShapesMapLongitudeAndLatitude) {
     for (auto m : {primitives::UVSphere(2.0f, 24, 12), primitives::Icosphere(2.0f, 2)}) {
         for (std::size_t i = 0; i < m->positions.size(); ++i) {
             const Vector3 d = m->positions[i] / 2.0f;
-            EXPECT_NEAR(m->uvs[i].y, std::asin(std::clamp(d.y, -1.0f, 1.0f)) / math::kPi + 0.5f, 1e-4f) << m->name;
+            EXPECT_NEAR(m->uvs[i].y, std::asin(std::clamp(d.y, -1.0f, 1.0f)) / math::kPi + 0.5f, 1e-4f)
+                << m->name;
             if (std::fabs(d.y) > 0.9999f) continue;  // longitude is undefined on the poles
             float u = std::atan2(-d.x, d.z) / (2 * math::kPi);
             if (u < 0) u += 1;
@@ -258,7 +314,11 @@ TEST(Mesh, ValidateNamesTheProblem) {
         {"index out of range", [](Mesh& m) { m.indices[4] = 4; }, "index 4"},
         {"ragged index list", [](Mesh& m) { m.indices.push_back(0); }, "multiple of 3"},
         {"short normals", [](Mesh& m) { m.normals.pop_back(); }, "normals"},
-        {"long uvs", [](Mesh& m) { m.uvs.push_back({0, 0}); }, "uvs"},
+        {"long uvs",
+         [](Mesh& m) {
+             m.uvs.push_back({0, 0});
+         },
+         "uvs"},
         {"short colors", [](Mesh& m) { m.colors = {Color::White()}; }, "colors"},
         {"NaN position", [](Mesh& m) { m.positions[1].y = std::nanf(""); }, "position 1"},
     };

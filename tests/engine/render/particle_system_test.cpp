@@ -12,7 +12,8 @@ using namespace engine::testing;
 
 namespace {
 
-ParticleSystem* MakeSystem(Scene& scene, bool looping, float duration, float lifetime, Transform* parent = nullptr) {
+ParticleSystem* MakeSystem(Scene& scene, bool looping, float duration, float lifetime,
+                           Transform* parent = nullptr) {
     GameObject* go = scene.CreateGameObject("Effect", parent);
     auto* ps = go->AddComponent<ParticleSystem>();
     ps->Stop();
@@ -44,14 +45,15 @@ TEST_P(ParticlePlay, PlaysForDurationPlusLifetimeUnlessLooping) {
     EXPECT_EQ(ps->IsPlaying(), c.playing) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ParticlePlay,
-    ::testing::Values(PlayCase{"one_shot_midway", false, 1.0f, 0.5f, 60, true},
-                      PlayCase{"one_shot_just_before_end", false, 1.0f, 0.5f, 89, true},
-                      PlayCase{"one_shot_just_after_end", false, 1.0f, 0.5f, 91, false},
-                      PlayCase{"lifetime_counts_too", false, 0.5f, 2.0f, 140, true},
-                      PlayCase{"looping_keeps_going", true, 0.5f, 0.5f, 600, true}),
-    [](const ::testing::TestParamInfo<PlayCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ParticlePlay,
+                         ::testing::Values(PlayCase{"one_shot_midway", false, 1.0f, 0.5f, 60, true},
+                                           PlayCase{"one_shot_just_before_end", false, 1.0f, 0.5f, 89, true},
+                                           PlayCase{"one_shot_just_after_end", false, 1.0f, 0.5f, 91, false},
+                                           PlayCase{"lifetime_counts_too", false, 0.5f, 2.0f, 140, true},
+                                           PlayCase{"looping_keeps_going", true, 0.5f, 0.5f, 600, true}),
+                         [](const ::testing::TestParamInfo<PlayCase>& p) {
+                             return std::string(p.param.name);
+                         });
 
 TEST(ParticleSystem, PlayWhilePlayingDoesNotRestartAndPlayAfterTheEndDoes) {
     TestWorld tw;
@@ -145,7 +147,8 @@ TEST(ParticleSystem, CurvesAndGradientsInterpolateBetweenKeys) {
     ParticleCurve curve{{{0.2f, 1.0f}, {0.6f, 3.0f}, {1.0f, 0.0f}}};
     const struct {
         float t, value;
-    } cases[] = {{0.0f, 1.0f}, {0.2f, 1.0f}, {0.4f, 2.0f}, {0.6f, 3.0f}, {0.8f, 1.5f}, {1.0f, 0.0f}, {2.0f, 0.0f}};
+    } cases[] = {{0.0f, 1.0f}, {0.2f, 1.0f}, {0.4f, 2.0f}, {0.6f, 3.0f},
+                 {0.8f, 1.5f}, {1.0f, 0.0f}, {2.0f, 0.0f}};
     for (const auto& c : cases) EXPECT_NEAR(curve.Evaluate(c.t), c.value, 1e-5f) << c.t;
 
     ParticleGradient white;

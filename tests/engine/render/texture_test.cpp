@@ -33,16 +33,16 @@ TEST_P(TextureWrap, WritesAndReadsBeyondTheEdgesWrapToTheSamePixel) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, TextureWrap,
                          ::testing::Values(WrapCase{2, 1, 2, 1}, WrapCase{-1, 0, 4, 0}, WrapCase{0, -1, 0, 2},
-                                           WrapCase{5, 3, 0, 0}, WrapCase{-5, -3, 0, 0}, WrapCase{-6, -4, 4, 2},
-                                           WrapCase{12, 7, 2, 1}, WrapCase{-11, 8, 4, 2},
-                                           WrapCase{2000000001, -2000000000, 1, 1}));
+                                           WrapCase{5, 3, 0, 0}, WrapCase{-5, -3, 0, 0},
+                                           WrapCase{-6, -4, 4, 2}, WrapCase{12, 7, 2, 1},
+                                           WrapCase{-11, 8, 4, 2}, WrapCase{2000000001, -2000000000, 1, 1}));
 
 TEST(Texture2D, ColorsRoundToTheNearestByteAndClamp) {
     Texture2D tex(2, 2);
     const struct {
         float in;
         std::uint8_t byte;
-    } cases[] = {{0.0f, 0}, {1.0f, 255}, {0.5f, 128}, {0.2f, 51}, {0.499f / 255.0f, 0}, {0.501f / 255.0f, 1},
+    } cases[] = {{0.0f, 0},  {1.0f, 255}, {0.5f, 128}, {0.2f, 51}, {0.499f / 255.0f, 0}, {0.501f / 255.0f, 1},
                  {-3.0f, 0}, {7.0f, 255}};
     for (const auto& c : cases) {
         tex.SetPixel(0, 0, Color(c.in, c.in, c.in, c.in));
@@ -188,13 +188,19 @@ TEST(Texture2D, BilinearSamplesBetweenTexelCentresAndWraps) {
     const struct {
         float u, v, expected;
     } cases[] = {
-        {0.25f, 0.25f, 0.0f}, {0.75f, 0.25f, 1.0f}, {0.25f, 0.75f, 1.0f}, {0.5f, 0.25f, 0.5f},
-        {0.375f, 0.25f, 0.25f}, {0.5f, 0.5f, 0.5f},
-        {0.0f, 0.25f, 0.5f},    // halfway to the wrapped neighbour on the left
-        {1.25f, 0.25f, 0.0f},   // one whole texture further along is the same place
+        {0.25f, 0.25f, 0.0f},
+        {0.75f, 0.25f, 1.0f},
+        {0.25f, 0.75f, 1.0f},
+        {0.5f, 0.25f, 0.5f},
+        {0.375f, 0.25f, 0.25f},
+        {0.5f, 0.5f, 0.5f},
+        {0.0f, 0.25f, 0.5f},   // halfway to the wrapped
+                               // neighbour on the left
+        {1.25f, 0.25f, 0.0f},  // one whole texture further along is the same place
         {-0.75f, 0.75f, 1.0f},
     };
-    for (const auto& c : cases) EXPECT_NEAR(tex.GetPixelBilinear(c.u, c.v).r, c.expected, 1e-5f) << c.u << "," << c.v;
+    for (const auto& c : cases)
+        EXPECT_NEAR(tex.GetPixelBilinear(c.u, c.v).r, c.expected, 1e-5f) << c.u << "," << c.v;
 }
 
 TEST(Texture2D, CloneIsIndependent) {
@@ -215,7 +221,8 @@ std::shared_ptr<Texture2D> Gradient(int w, int h) {
     auto tex = std::make_shared<Texture2D>(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            tex->SetPixel32(x, y, {static_cast<std::uint8_t>(10 * x), static_cast<std::uint8_t>(20 * y), 7, 255});
+            tex->SetPixel32(x, y,
+                            {static_cast<std::uint8_t>(10 * x), static_cast<std::uint8_t>(20 * y), 7, 255});
     return tex;
 }
 
@@ -234,7 +241,8 @@ TEST_P(TextureRescale, SamplesTheSourceAtTargetPixelCentres) {
     auto out = src->Rescaled(c.toW, c.toH);
     ASSERT_EQ(out->Width(), c.toW);
     ASSERT_EQ(out->Height(), c.toH);
-    for (int x = 0; x < c.toW; ++x) EXPECT_EQ(out->GetPixel32(x, 0).r, c.red[static_cast<std::size_t>(x)]) << c.name << " x=" << x;
+    for (int x = 0; x < c.toW; ++x)
+        EXPECT_EQ(out->GetPixel32(x, 0).r, c.red[static_cast<std::size_t>(x)]) << c.name << " x=" << x;
     for (int y = 0; y < c.toH; ++y)
         EXPECT_EQ(out->GetPixel32(0, y).g, c.green[static_cast<std::size_t>(y)]) << c.name << " y=" << y;
     for (int y = 0; y < c.toH; ++y)
@@ -244,24 +252,26 @@ TEST_P(TextureRescale, SamplesTheSourceAtTargetPixelCentres) {
         }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TextureRescale,
-    ::testing::Values(
-        // Halving: each target centre falls between two source texels.
-        RescaleCase{"halve", 8, 4, 4, 2, {5, 25, 45, 65}, {10, 50}},
-        // Doubling: centres at a quarter texel; the edges clamp rather than wrap.
-        RescaleCase{"double", 4, 2, 8, 4, {0, 3, 8, 13, 18, 23, 28, 30}, {0, 5, 15, 20}},
-        RescaleCase{"same_size", 4, 3, 4, 3, {0, 10, 20, 30}, {0, 20, 40}},
-        RescaleCase{"brush_to_one_pixel", 4, 4, 1, 1, {15}, {30}},
-        RescaleCase{"stretch_one_axis", 2, 2, 6, 2, {0, 0, 3, 7, 10, 10}, {0, 20}}),
-    [](const ::testing::TestParamInfo<RescaleCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, TextureRescale,
+                         ::testing::Values(
+                             // Halving: each target centre falls between two source texels.
+                             RescaleCase{"halve", 8, 4, 4, 2, {5, 25, 45, 65}, {10, 50}},
+                             // Doubling: centres at a quarter texel; the edges clamp rather than wrap.
+                             RescaleCase{"double", 4, 2, 8, 4, {0, 3, 8, 13, 18, 23, 28, 30}, {0, 5, 15, 20}},
+                             RescaleCase{"same_size", 4, 3, 4, 3, {0, 10, 20, 30}, {0, 20, 40}},
+                             RescaleCase{"brush_to_one_pixel", 4, 4, 1, 1, {15}, {30}},
+                             RescaleCase{"stretch_one_axis", 2, 2, 6, 2, {0, 0, 3, 7, 10, 10}, {0, 20}}),
+                         [](const ::testing::TestParamInfo<RescaleCase>& p) {
+                             return std::string(p.param.name);
+                         });
 
 TEST(Texture2D, RescaleLeavesTheSourceAlone) {
     auto src = Gradient(8, 8);
     const auto before = src->RawData();
     auto out = src->Rescaled(3, 3);
     EXPECT_EQ(src->RawData(), before);
-    EXPECT_TRUE(src->WrittenRect() == (PixelRect{0, 0, 8, 8}));  // from building the gradient, not the rescale
+    EXPECT_TRUE(src->WrittenRect() ==
+                (PixelRect{0, 0, 8, 8}));  // from building the gradient, not the rescale
     EXPECT_NE(out.get(), src.get());
 }
 

@@ -46,7 +46,8 @@ TEST_F(Batching, SettledRenderersDrawTheSamePictureInOneCallPerMaterial) {
         }
     EXPECT_GT(covered, kWidth * kHeight / 10) << "the shapes fill a good part of the picture";
     EXPECT_LE(differ, kWidth * kHeight / 500) << "the worst pixel differs by " << worst;
-    for (MeshRenderer* r : renderers) r->SetSharedMaterial(r == renderers[3] || r == renderers[4] ? blue : red);
+    for (MeshRenderer* r : renderers)
+        r->SetSharedMaterial(r == renderers[3] || r == renderers[4] ? blue : red);
     Frame();
     EXPECT_EQ(renderSystem().LastFrameStats().drawCalls, 1 + 2);
     MeshRenderer* moving = renderers[4];

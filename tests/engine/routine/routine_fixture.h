@@ -19,11 +19,11 @@
 namespace routine_test {
 
 class Host : public engine::Behaviour {
-  public:
+public:
     std::function<void()> onUpdate;
     std::function<void()> onLateUpdate;
 
-  protected:
+protected:
     void Update() override {
         if (onUpdate) onUpdate();
     }
@@ -34,7 +34,7 @@ class Host : public engine::Behaviour {
 
 /// "frame:label" lines in the order they happened.
 class Trace {
-  public:
+public:
     void Add(const std::string& label) {
         lines_.push_back(std::to_string(engine::Time::FrameCount()) + ":" + label);
     }
@@ -54,7 +54,7 @@ class Trace {
         return n;
     }
 
-  private:
+private:
     std::vector<std::string> lines_;
 };
 
@@ -85,7 +85,7 @@ void PrintTo(const C& c, std::ostream* os) {
 }
 
 class RoutineTest : public ::testing::Test {
-  protected:
+protected:
     static constexpr double kFrame = engine::testing::TestWorld::kFrame;
 
     Host& MakeHost(const std::string& name = "Host", engine::GameObject* parent = nullptr) {

@@ -66,9 +66,18 @@ TEST(FileAnalytics, WritesOneParseableLinePerEvent) {
 
     const std::vector<Json> expected = {
         {{"event", "initialize"}, {"time", "2023-11-14T22:13:20.000Z"}, {"session", 1}},
-        {{"event", "progression_start"}, {"label", "3"}, {"time", "2023-11-14T22:13:21.500Z"}, {"session", 1}},
-        {{"event", "progression_complete"}, {"label", "3"}, {"time", "2023-11-14T22:13:23.000Z"}, {"session", 1}},
-        {{"event", "progression_start"}, {"label", "4 \"quoted\"\n"}, {"time", "2023-11-14T22:13:24.500Z"}, {"session", 1}},
+        {{"event", "progression_start"},
+         {"label", "3"},
+         {"time", "2023-11-14T22:13:21.500Z"},
+         {"session", 1}},
+        {{"event", "progression_complete"},
+         {"label", "3"},
+         {"time", "2023-11-14T22:13:23.000Z"},
+         {"session", 1}},
+        {{"event", "progression_start"},
+         {"label", "4 \"quoted\"\n"},
+         {"time", "2023-11-14T22:13:24.500Z"},
+         {"session", 1}},
     };
     EXPECT_EQ(Lines(dir + "/analytics.jsonl"), expected);
     EXPECT_TRUE(log.Lines().empty());
@@ -161,8 +170,9 @@ TEST(FileAnalytics, SomethingElseInTheLogsPlaceLosesTheEventsWithoutWaiting) {
         analytics.ProgressionStart("1");
         ASSERT_EQ(log.Lines().size(), 1u);
         EXPECT_EQ(log.Lines()[0].level, LogLevel::Error);
-        EXPECT_NE(log.Lines()[0].text.find(std::string(kind) == "folder" ? "it is a folder" : "not a regular file"),
-                  std::string::npos)
+        EXPECT_NE(
+            log.Lines()[0].text.find(std::string(kind) == "folder" ? "it is a folder" : "not a regular file"),
+            std::string::npos)
             << log.Lines()[0].text;
         EXPECT_EQ(analytics.Session(), 1);
     }
@@ -253,9 +263,11 @@ TEST(Analytics, RecordingBackendKeepsEveryCallInOrder) {
     Analytics::ProgressionComplete("3");
     Analytics::ProgressionStart("4");
     Analytics::Initialize();
-    EXPECT_EQ(rec.Events(), (std::vector<RecordingAnalytics::Event>{
-                                {K::Initialize, ""}, {K::ProgressionStart, "3"}, {K::ProgressionComplete, "3"},
-                                {K::ProgressionStart, "4"}, {K::Initialize, ""}}));
+    EXPECT_EQ(rec.Events(), (std::vector<RecordingAnalytics::Event>{{K::Initialize, ""},
+                                                                    {K::ProgressionStart, "3"},
+                                                                    {K::ProgressionComplete, "3"},
+                                                                    {K::ProgressionStart, "4"},
+                                                                    {K::Initialize, ""}}));
     EXPECT_EQ(rec.Count(K::ProgressionStart, "3"), 1);
     EXPECT_EQ(rec.Count(K::ProgressionStart, "5"), 0);
     EXPECT_EQ(rec.Count(K::Initialize), 2);

@@ -41,7 +41,7 @@ TEST(Haptics, FacadeReachesTheInstalledDeviceInOrder) {
     World world;  // the defaults, not the test fixture's recorders
     HapticsService& service = world.Service<HapticsService>();
     EXPECT_NE(dynamic_cast<NullHapticDevice*>(&service.Device()), nullptr);  // nothing vibrates by default
-    Haptics::Play(HapticPreset::Selection);                                 // goes nowhere, harmlessly
+    Haptics::Play(HapticPreset::Selection);                                  // goes nowhere, harmlessly
 
     auto& rec = service.SetDevice(std::make_unique<RecordingHapticDevice>());
     Haptics::Play(HapticPreset::HeavyImpact);

@@ -39,7 +39,9 @@ std::string Quoted(const char* key) {
     return out;
 }
 
-Entries StoreEntries(const KeyValueStore& store) { return {store.Entries().begin(), store.Entries().end()}; }
+Entries StoreEntries(const KeyValueStore& store) {
+    return {store.Entries().begin(), store.Entries().end()};
+}
 
 TEST(KeyValueStore, AbsentKeysReadTheDefault) {
     TempFolder dir;
@@ -50,7 +52,11 @@ TEST(KeyValueStore, AbsentKeysReadTheDefault) {
         const char* key;
         int defaultValue;
         int expected;
-    } cases[] = {{"CurrentLevelCount", 0, 0}, {"LastLevelIndex", 7, 7}, {"", -3, -3}, {"present", 0, 0}, {"Present", 9, 5}};
+    } cases[] = {{"CurrentLevelCount", 0, 0},
+                 {"LastLevelIndex", 7, 7},
+                 {"", -3, -3},
+                 {"present", 0, 0},
+                 {"Present", 9, 5}};
     for (const auto& c : cases) {
         EXPECT_EQ(store.GetInt(c.key, c.defaultValue), c.expected) << c.key;
         EXPECT_EQ(store.HasKey(c.key), std::string(c.key) == "Present") << c.key;
@@ -77,20 +83,29 @@ TEST(KeyValueStore, ChangesAreOnDiskAtOnceAndSurviveReopening) {
     } cases[] = {
         {"one key", {[](KeyValueStore& s) { s.SetInt("CurrentLevelCount", 2); }}, {{"CurrentLevelCount", 2}}},
         {"two keys",
-         {[](KeyValueStore& s) { s.SetInt("CurrentLevelCount", 2); }, [](KeyValueStore& s) { s.SetInt("LastLevelIndex", 1); }},
+         {[](KeyValueStore& s) { s.SetInt("CurrentLevelCount", 2); },
+          [](KeyValueStore& s) { s.SetInt("LastLevelIndex", 1); }},
          {{"CurrentLevelCount", 2}, {"LastLevelIndex", 1}}},
-        {"overwrite", {[](KeyValueStore& s) { s.SetInt("a", 1); }, [](KeyValueStore& s) { s.SetInt("a", 4); }}, {{"a", 4}}},
-        {"set back to zero stays present", {[](KeyValueStore& s) { s.SetInt("a", 1); }, [](KeyValueStore& s) { s.SetInt("a", 0); }}, {{"a", 0}}},
+        {"overwrite",
+         {[](KeyValueStore& s) { s.SetInt("a", 1); }, [](KeyValueStore& s) { s.SetInt("a", 4); }},
+         {{"a", 4}}},
+        {"set back to zero stays present",
+         {[](KeyValueStore& s) { s.SetInt("a", 1); }, [](KeyValueStore& s) { s.SetInt("a", 0); }},
+         {{"a", 0}}},
         {"delete one of two",
          {[](KeyValueStore& s) { s.SetInt("a", 1); }, [](KeyValueStore& s) { s.SetInt("b", 2); },
           [](KeyValueStore& s) { s.DeleteKey("a"); }},
          {{"b", 2}}},
-        {"delete all", {[](KeyValueStore& s) { s.SetInt("a", 1); }, [](KeyValueStore& s) { s.DeleteAll(); }}, {}},
+        {"delete all",
+         {[](KeyValueStore& s) { s.SetInt("a", 1); }, [](KeyValueStore& s) { s.DeleteAll(); }},
+         {}},
         {"extreme values",
-         {[](KeyValueStore& s) { s.SetInt("min", INT_MIN); }, [](KeyValueStore& s) { s.SetInt("max", INT_MAX); }},
+         {[](KeyValueStore& s) { s.SetInt("min", INT_MIN); },
+          [](KeyValueStore& s) { s.SetInt("max", INT_MAX); }},
          {{"max", INT_MAX}, {"min", INT_MIN}}},
         {"keys that need escaping",
-         {[](KeyValueStore& s) { s.SetInt("with \"quotes\" and \\", 1); }, [](KeyValueStore& s) { s.SetInt("p\xC3\xA9t\xC3\xA9", 2); },
+         {[](KeyValueStore& s) { s.SetInt("with \"quotes\" and \\", 1); },
+          [](KeyValueStore& s) { s.SetInt("p\xC3\xA9t\xC3\xA9", 2); },
           [](KeyValueStore& s) { s.SetInt("two words\n", 3); }},
          {{"p\xC3\xA9t\xC3\xA9", 2}, {"two words\n", 3}, {"with \"quotes\" and \\", 1}}},
     };
@@ -295,7 +310,8 @@ TEST(KeyValueStore, ACopyOfDroppedValuesTakesTheNextFreeName) {
     LogCapture log;
     KeyValueStore store(dir.path());
     EXPECT_EQ(ReadFile(dir / "prefs.json.corrupt-1"), "{broken");
-    EXPECT_EQ(ReadFile(dir / "prefs.json.corrupt-2"), R"({"CurrentLevelCount": 4.0000001, "LastLevelIndex": 2})");
+    EXPECT_EQ(ReadFile(dir / "prefs.json.corrupt-2"),
+              R"({"CurrentLevelCount": 4.0000001, "LastLevelIndex": 2})");
     EXPECT_EQ(FileEntries(dir / "prefs.json"), (Entries{{"LastLevelIndex", 2}}));
 }
 
@@ -305,7 +321,8 @@ TEST(KeyValueStore, ADeeplyNestedValueIsDroppedWithoutBeingWalked) {
     const int depth = 100000;
     const std::string deep = std::string(depth, '[') + "7" + std::string(depth, ']');
     TempFolder dir;
-    WriteFile(dir / "prefs.json", "{\"CurrentLevelCount\": 4, \"deep\": " + deep + ", \"odd\": {\"x\": " + deep + "}}");
+    WriteFile(dir / "prefs.json",
+              "{\"CurrentLevelCount\": 4, \"deep\": " + deep + ", \"odd\": {\"x\": " + deep + "}}");
     LogCapture log;
     KeyValueStore store(dir.path());
     EXPECT_EQ(StoreEntries(store), (Entries{{"CurrentLevelCount", 4}}));

@@ -91,9 +91,15 @@ TEST_F(SoakTest, AThousandCopiesComeAndGoWhileTheirWorkIsInFlight) {
         tw.Step(Random::Range(1, 12));
         // Alternate the ways a copy can go: at once, at the end of the frame, after a while.
         switch (i % 3) {
-            case 0: DestroyImmediate(copy); break;
-            case 1: Destroy(copy); break;
-            default: Destroy(copy, Random::Range(0.0f, 0.3f)); break;
+            case 0:
+                DestroyImmediate(copy);
+                break;
+            case 1:
+                Destroy(copy);
+                break;
+            default:
+                Destroy(copy, Random::Range(0.0f, 0.3f));
+                break;
         }
         if (i % 50 == 0) Time::SetTimeScale(i % 100 == 0 ? 0.5f : 2.0f);
     }

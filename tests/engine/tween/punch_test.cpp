@@ -23,8 +23,16 @@ const PathCase kPathCases[] = {
      1.0f,
      10,
      1.0f,
-     {{1, 0, 0}, {-0.9f, 0, 0}, {0.8f, 0, 0}, {-0.7f, 0, 0}, {0.6f, 0, 0},
-      {-0.5f, 0, 0}, {0.4f, 0, 0}, {-0.3f, 0, 0}, {0.2f, 0, 0}, {0, 0, 0}},
+     {{1, 0, 0},
+      {-0.9f, 0, 0},
+      {0.8f, 0, 0},
+      {-0.7f, 0, 0},
+      {0.6f, 0, 0},
+      {-0.5f, 0, 0},
+      {0.4f, 0, 0},
+      {-0.3f, 0, 0},
+      {0.2f, 0, 0},
+      {0, 0, 0}},
      {1 / 55.0f, 2 / 55.0f, 3 / 55.0f, 4 / 55.0f, 5 / 55.0f, 6 / 55.0f, 7 / 55.0f, 8 / 55.0f, 9 / 55.0f,
       10 / 55.0f}},
     {"elasticity scales only the backward swings",
@@ -41,13 +49,7 @@ const PathCase kPathCases[] = {
      1.0f,
      {{3, 4, 0}, {-2.25f, -3, 0}, {1.5f, 2, 0}, {0, 0, 0}},
      {0.1f, 0.2f, 0.3f, 0.4f}},
-    {"at least two waypoints",
-     {3, 4, 0},
-     1.0f,
-     1,
-     1.0f,
-     {{3, 4, 0}, {0, 0, 0}},
-     {1 / 3.0f, 2 / 3.0f}},
+    {"at least two waypoints", {3, 4, 0}, 1.0f, 1, 1.0f, {{3, 4, 0}, {0, 0, 0}}, {1 / 3.0f, 2 / 3.0f}},
     {"no elasticity, no backward swing",
      {1, 0, 0},
      1.0f,
@@ -88,11 +90,11 @@ TEST_F(TweenTest, PunchScaleFollowsSegmentsEasedOutQuad) {
         float x;
     };
     const Sample samples[] = {
-        {1, 2.0f + 0.3f * 0.75f},            // middle of segment 0: OutQuad(0.5) = 0.75
-        {2, 2.3f},                           // end of segment 0
-        {4, 2.3f - 0.5f * 0.75f},            // middle of segment 1
-        {6, 1.8f},                           // end of segment 1
-        {9, 1.8f + 0.2f * 0.75f},            // middle of segment 2
+        {1, 2.0f + 0.3f * 0.75f},  // middle of segment 0: OutQuad(0.5) = 0.75
+        {2, 2.3f},                 // end of segment 0
+        {4, 2.3f - 0.5f * 0.75f},  // middle of segment 1
+        {6, 1.8f},                 // end of segment 1
+        {9, 1.8f + 0.2f * 0.75f},  // middle of segment 2
     };
     int frame = 0;
     for (const Sample& s : samples) {

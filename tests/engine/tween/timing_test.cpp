@@ -52,7 +52,7 @@ TEST_F(TweenTest, DelayThenOnStartThenLeftoverInTheSameFrame) {
     EXPECT_FALSE(tw.IsStarted());
     EXPECT_TRUE(tw.IsPlaying());
     t->SetLocalPosition(Vector3(0, 0, 4));  // moved during the delay: the tween starts from here
-    Step(1, 0.125);                          // 0.375 s: delay over 0.075 s ago
+    Step(1, 0.125);                         // 0.375 s: delay over 0.075 s ago
     ASSERT_EQ(trace.size(), 1u);
     EXPECT_EQ(trace[0], "start@3");
     EXPECT_EQ(seenAtStart, Vector3(0, 0, 4));
@@ -170,8 +170,9 @@ TEST_F(TweenTest, KillStopsWhereItIsWithoutCallbacks) {
     Transform* t = MakeTransform();
     int completed = 0, started = 0;
     Tween moving = tween::MoveLocal(t, Vector3(4, 0, 0), 0.5f).OnComplete([&] { ++completed; });
-    Tween waiting =
-        tween::Scale(t, 3.0f, 0.5f).SetDelay(1.0f).OnStart([&] { ++started; }).OnComplete([&] { ++completed; });
+    Tween waiting = tween::Scale(t, 3.0f, 0.5f).SetDelay(1.0f).OnStart([&] { ++started; }).OnComplete([&] {
+        ++completed;
+    });
     Step(1);
     const Vector3 reached = t->LocalPosition();
     EXPECT_GT(reached.x, 0.0f);
@@ -275,7 +276,9 @@ TEST_F(TweenTest, NullOrDeadTargetGivesAnInactiveHandle) {
         ++calls;
         return 0.0f;
     };
-    EXPECT_FALSE(tween::To(nullptr, get, [&](float) { ++calls; }, 1.0f, 1.0f).IsActive());
+    EXPECT_FALSE(tween::To(
+                     nullptr, get, [&](float) { ++calls; }, 1.0f, 1.0f)
+                     .IsActive());
     Step(10);
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(ActiveTweens(), 0);
@@ -320,10 +323,10 @@ TEST_F(TweenTest, ValueTweensEndWithTheirLifetimeObject) {
 // the link, silently, wherever it had got to.
 struct LinkCase {
     const char* name;
-    bool link;           // SetLink with an object (else null)
-    bool deadFirst;      // the object is destroyed before SetLink
-    bool immediate;      // DestroyImmediate after the first frame, else Destroy (gone at the end of the next)
-    float x;             // where the target is left
+    bool link;       // SetLink with an object (else null)
+    bool deadFirst;  // the object is destroyed before SetLink
+    bool immediate;  // DestroyImmediate after the first frame, else Destroy (gone at the end of the next)
+    float x;         // where the target is left
     bool completes;
 };
 

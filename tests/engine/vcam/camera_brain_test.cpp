@@ -21,8 +21,8 @@ namespace {
 struct CameraSpec {
     int priority;
     bool enabled = true;
-    bool active = true;         // the camera's own object
-    bool parentActive = true;   // an ancestor of it
+    bool active = true;        // the camera's own object
+    bool parentActive = true;  // an ancestor of it
 };
 
 struct ChoiceCase {
@@ -31,8 +31,9 @@ struct ChoiceCase {
     int reenable;                     // index disabled and enabled again after creation, or -1
     int expected;                     // index of the live camera, or -1 for none
 };
-void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const ChoiceCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const ChoiceCase kChoices[] = {
     {"higher_first", {{10}, {5}}, -1, 0},
@@ -74,8 +75,10 @@ TEST_P(BrainChoice, PicksHighestPriorityTiesToMostRecentlyEnabled) {
     VirtualCamera* expected = c.expected < 0 ? nullptr : cams[static_cast<std::size_t>(c.expected)];
     EXPECT_EQ(brain->ActiveCamera(), expected) << c.name;
     EXPECT_EQ(VirtualCameraRegistry::Of(tw.world()).Highest(), expected) << c.name;
-    if (expected) ExpectNear3(main->transform().Position(), expected->transform().Position(), 1e-6f, c.name);
-    else ExpectNear3(main->transform().Position(), Vector3(0), 1e-6f, std::string(c.name) + ": left alone");
+    if (expected)
+        ExpectNear3(main->transform().Position(), expected->transform().Position(), 1e-6f, c.name);
+    else
+        ExpectNear3(main->transform().Position(), Vector3(0), 1e-6f, std::string(c.name) + ": left alone");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BrainChoice, ::testing::ValuesIn(kChoices),
@@ -108,12 +111,11 @@ struct BlendCase {
 };
 
 const BlendCase kBlend[] = {
-    {0, 0.0f, true},         // the switch frame still shows the old view
-    {30, 0.15625f, true},    // 0.5 s
-    {60, 0.5f, true},        // 1 s
-    {90, 0.84375f, true},    // 1.5 s
-    {119, 0.99979282f, true},
-    {120, 1.0f, false},      // 2 s: arrived
+    {0, 0.0f, true},                               // the switch frame still shows the old view
+    {30, 0.15625f, true},                          // 0.5 s
+    {60, 0.5f, true},                              // 1 s
+    {90, 0.84375f, true},                          // 1.5 s
+    {119, 0.99979282f, true}, {120, 1.0f, false},  // 2 s: arrived
     {150, 1.0f, false},
 };
 
@@ -137,7 +139,8 @@ TEST_F(VcamTest, BlendProgressPositionRotationAndLensFollowTheEaseInOut) {
         EXPECT_NEAR(brain->BlendProgress(), c.progress, 2e-5f) << what;
         const float w = c.progress;
         ExpectNear3(main->transform().Position(), Vector3(10 * w, 4 * w, 0), 2e-4f, what);
-        EXPECT_NEAR(AngleBetween(main->transform().Rotation(), math::Euler(0, 90 * w, 0)), 0.0f, 0.02f) << what;
+        EXPECT_NEAR(AngleBetween(main->transform().Rotation(), math::Euler(0, 90 * w, 0)), 0.0f, 0.02f)
+            << what;
         EXPECT_NEAR(main->FieldOfView(), 40 + 40 * w, 2e-3f) << what;
         EXPECT_NEAR(main->NearClipPlane(), 0.5f + w, 1e-4f) << what;
         EXPECT_NEAR(main->FarClipPlane(), 100 + 200 * w, 1e-2f) << what;
@@ -194,7 +197,8 @@ TEST_F(VcamTest, BlendSamplesBothCamerasAsTheyMove) {
         if (i == 60) {
             // Halfway in time the view is halfway between A and where B stands now.
             const Vector3 bNow = target->Position() + Vector3(0, 5, 0);
-            ExpectNear3(main->transform().Position(), math::Lerp(Vector3(0, 0, -10), bNow, 0.5f), 1e-4f, "1 s");
+            ExpectNear3(main->transform().Position(), math::Lerp(Vector3(0, 0, -10), bNow, 0.5f), 1e-4f,
+                        "1 s");
         }
     }
     EXPECT_FALSE(brain->IsBlending());
@@ -292,13 +296,14 @@ TEST(EvaluateBlendCurve, Curves) {
         float t, expected;
     };
     const Case cases[] = {
-        {BlendCurve::EaseInOut, 0, 0},      {BlendCurve::EaseInOut, 0.25f, 0.15625f},
+        {BlendCurve::EaseInOut, 0, 0},       {BlendCurve::EaseInOut, 0.25f, 0.15625f},
         {BlendCurve::EaseInOut, 0.5f, 0.5f}, {BlendCurve::EaseInOut, 1, 1},
-        {BlendCurve::EaseInOut, 1.5f, 1},   {BlendCurve::EaseInOut, -1, 0},
-        {BlendCurve::Linear, 0.25f, 0.25f}, {BlendCurve::Cut, 0, 1},
+        {BlendCurve::EaseInOut, 1.5f, 1},    {BlendCurve::EaseInOut, -1, 0},
+        {BlendCurve::Linear, 0.25f, 0.25f},  {BlendCurve::Cut, 0, 1},
     };
     for (const Case& c : cases)
-        EXPECT_NEAR(EvaluateBlendCurve(c.curve, c.t), c.expected, 1e-6f) << static_cast<int>(c.curve) << " at " << c.t;
+        EXPECT_NEAR(EvaluateBlendCurve(c.curve, c.t), c.expected, 1e-6f)
+            << static_cast<int>(c.curve) << " at " << c.t;
 }
 
 }  // namespace

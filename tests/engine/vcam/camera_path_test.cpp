@@ -33,8 +33,9 @@ struct PathCase {
     float units;
     Vector3 expected;
 };
-void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const PathCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const PathCase kPath[] = {
     {"cr_first_waypoint", Interp::CatmullRom, false, 0.0f, kA},
@@ -118,7 +119,8 @@ TEST(CameraPath, TwoWaypointsRunStraight) {
     CameraPath* path = tw.scene().CreateGameObject("Path")->AddComponent<CameraPath>();
     path->SetWaypoints({{0, 0, 0}, {0, 0, 8}});
     for (float u : {0.0f, 0.125f, 0.5f, 0.9f, 1.0f})
-        ExpectNear3(path->EvaluateLocalPosition(u), Vector3(0, 0, 8 * u), 1e-5f, "units " + std::to_string(u));
+        ExpectNear3(path->EvaluateLocalPosition(u), Vector3(0, 0, 8 * u), 1e-5f,
+                    "units " + std::to_string(u));
 }
 
 }  // namespace

@@ -20,7 +20,9 @@ inline void ExpectNear3(const Vector3& actual, const Vector3& expected, float to
 }
 
 /// Degrees between two rotations.
-inline float AngleBetween(const Quaternion& a, const Quaternion& b) { return math::Angle(a, b); }
+inline float AngleBetween(const Quaternion& a, const Quaternion& b) {
+    return math::Angle(a, b);
+}
 
 class VcamTest : public ::testing::Test {
 protected:
@@ -31,8 +33,8 @@ protected:
         brain = go->AddComponent<CameraBrain>();
     }
 
-    VirtualCamera* MakeVcam(const std::string& name, const Vector3& position, float yaw = 0.0f, int priority = 10,
-                            float fov = 60.0f, Transform* parent = nullptr) {
+    VirtualCamera* MakeVcam(const std::string& name, const Vector3& position, float yaw = 0.0f,
+                            int priority = 10, float fov = 60.0f, Transform* parent = nullptr) {
         GameObject* go = tw.scene().CreateGameObject(name, parent);
         go->transform().SetPosition(position);
         go->transform().SetEulerAngles(Vector3(0, yaw, 0));

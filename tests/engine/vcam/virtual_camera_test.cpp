@@ -27,8 +27,9 @@ struct FollowCase {
     Vector3 offset;
     Vector3 expected;
 };
-void PrintTo(const FollowCase& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const FollowCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const FollowCase kFollow[] = {
     {"zero_offset", {1, 2, 3}, 0, {0, 0, 0}, {1, 2, 3}},
@@ -76,7 +77,8 @@ TEST_F(VcamTest, TweenedFollowOffsetMovesTheCamera) {
     ExpectNear3(main->transform().Position(), Vector3(2, 0, 2) + half, 1e-4f, "camera at 1 s");
     tw.Step(60);
     EXPECT_FALSE(t.IsActive());
-    ExpectNear3(main->transform().Position(), Vector3(2, 0, 2) + Vector3(-1.69f, 0, -0.88f), 1e-5f, "at the end");
+    ExpectNear3(main->transform().Position(), Vector3(2, 0, 2) + Vector3(-1.69f, 0, -0.88f), 1e-5f,
+                "at the end");
 }
 
 TEST_F(VcamTest, TweensDieWithTheCamera) {
@@ -127,7 +129,7 @@ TEST_F(VcamTest, TrackedPathBodyStandsOnThePath) {
         Vector3 expected;
     };
     const Case cases[] = {{0, {0, 1, -5}}, {0.5f, {2, 1, -5}}, {1, {4, 1, -5}}, {1.5f, {4, 1, -3}},
-                          {2, {4, 1, -1}}, {3, {4, 1, -1}},   {-2, {0, 1, -5}}};
+                          {2, {4, 1, -1}}, {3, {4, 1, -1}},    {-2, {0, 1, -5}}};
     for (const Case& c : cases) {
         cam->SetPathPosition(c.units);
         tw.Step();
@@ -158,14 +160,13 @@ struct AimCase {
     Vector3 camera;
     Vector3 target;
 };
-void PrintTo(const AimCase& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const AimCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const AimCase kAim[] = {
-    {"straight_ahead", {0, 0, -10}, {0, 0, 0}},
-    {"behind", {0, 0, 10}, {0, 0, 0}},
-    {"to_the_right", {0, 0, 0}, {10, 0, 0}},
-    {"down_and_across", {3, 8, -6}, {-1, 0, 2}},
+    {"straight_ahead", {0, 0, -10}, {0, 0, 0}},  {"behind", {0, 0, 10}, {0, 0, 0}},
+    {"to_the_right", {0, 0, 0}, {10, 0, 0}},     {"down_and_across", {3, 8, -6}, {-1, 0, 2}},
     {"steeply_up", {0, 0, 0}, {0.5f, 20, 0.5f}},
 };
 

@@ -34,7 +34,8 @@ struct Doc {
 
 const Doc kDocs[] = {
     {"hoof", R"({"type": "HoofMesh"})", false},
-    {"hoof_custom", R"({"type": "HoofMesh", "outline": {"width": 1.2, "notchDepth": 0.2}, "rings": 12, "seed": 9})", false},
+    {"hoof_custom",
+     R"({"type": "HoofMesh", "outline": {"width": 1.2, "notchDepth": 0.2}, "rings": 12, "seed": 9})", false},
     {"mud", R"({"type": "MudLumpMesh", "seed": 7})", false},
     {"spatula", R"({"type": "SpatulaMesh"})", false},
     {"grinder_body", R"({"type": "GrinderMesh", "part": "body"})", false},
@@ -88,7 +89,8 @@ TEST_P(ContentGenerators, TheSameDocumentGivesTheSameResource) {
     EXPECT_GT(a->TriangleCount(), 0u);
     ASSERT_EQ(a->normals.size(), a->positions.size());
     ASSERT_EQ(a->colors.size(), a->positions.size());
-    for (const Vector3& n : a->normals) ASSERT_NEAR(glm::length(n), 1.0f, 1e-3f) << "every vertex has a unit normal";
+    for (const Vector3& n : a->normals)
+        ASSERT_NEAR(glm::length(n), 1.0f, 1e-3f) << "every vertex has a unit normal";
     for (const engine::Color& c : a->colors) ASSERT_EQ(c.a, 1.0f) << "vertex colours are opaque";
     ExpectSameMesh(*a, *b);
     EXPECT_EQ(a->name, "x");
@@ -132,8 +134,9 @@ TEST_F(Generators, TheSeedChangesTheResult) {
 TEST_F(Generators, MudLumpsAreClosedFaceOutwardAndSitNearlyFlat) {
     for (int seed = 1; seed <= 6; ++seed) {
         SCOPED_TRACE(seed);
-        Write("m/" + std::to_string(seed), R"({"type": "MudLumpMesh", "radius": 0.2, "flatten": 0.5, "contactCut": 0.4, "seed": )" +
-                                               std::to_string(seed) + "}");
+        Write("m/" + std::to_string(seed),
+              R"({"type": "MudLumpMesh", "radius": 0.2, "flatten": 0.5, "contactCut": 0.4, "seed": )" +
+                  std::to_string(seed) + "}");
         auto mesh = Load<Mesh>("m/" + std::to_string(seed));
         ASSERT_TRUE(mesh);
         // Star-shaped around its centre: every face's front looks away from it.
@@ -193,7 +196,8 @@ TEST_F(HoofMeshTest, TheSoleIsHitFromBelowWhereItsTextureCoordinatesSay) {
             EXPECT_NEAR(hit.textureCoord.y, want.y, 1e-4f);
             // From above, the coronet closes the hoof (seen from the leg's side).
             if (outline.NormalizedRadius(x, z) < 0.6f) {
-                EXPECT_TRUE(engine::Physics::Raycast(engine::Ray(Vector3(x, 2.0f, z), Vector3(0, -1, 0)), hit));
+                EXPECT_TRUE(
+                    engine::Physics::Raycast(engine::Ray(Vector3(x, 2.0f, z), Vector3(0, -1, 0)), hit));
             }
         }
     EXPECT_GT(inside, 300);
@@ -208,7 +212,8 @@ std::vector<bool> SoleCoverage(const Mesh& mesh, int width, int height) {
     std::vector<bool> covered(static_cast<std::size_t>(width * height), false);
     for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
         const std::uint32_t i0 = mesh.indices[t], i1 = mesh.indices[t + 1], i2 = mesh.indices[t + 2];
-        const Vector3 n = glm::cross(mesh.positions[i1] - mesh.positions[i0], mesh.positions[i2] - mesh.positions[i0]);
+        const Vector3 n =
+            glm::cross(mesh.positions[i1] - mesh.positions[i0], mesh.positions[i2] - mesh.positions[i0]);
         if (n.y >= 0.0f) continue;
         const Vector2 a = mesh.uvs[i0] * Vector2(width, height), b = mesh.uvs[i1] * Vector2(width, height),
                       c = mesh.uvs[i2] * Vector2(width, height);
@@ -281,7 +286,8 @@ TEST_F(Generators, BrushesClearTheMiddleAndLeaveTheRim) {
         EXPECT_NEAR(brush->GetPixel(mid, mid).g, 1.0f - c.strength, 0.06f) << "the centre keeps 1 - strength";
         EXPECT_EQ(brush->GetPixel32(0, 0).g, 255) << "the corners leave the dirt";
         // From the centre outward the stamp only gets weaker.
-        for (int x = mid; x + 1 < c.size; ++x) EXPECT_LE(brush->GetPixel32(x, mid).g, brush->GetPixel32(x + 1, mid).g);
+        for (int x = mid; x + 1 < c.size; ++x)
+            EXPECT_LE(brush->GetPixel32(x, mid).g, brush->GetPixel32(x + 1, mid).g);
         EXPECT_EQ(brush->GetPixel32(mid, mid).r, brush->GetPixel32(mid, mid).g) << "grey";
     }
 }
@@ -296,8 +302,10 @@ TEST_F(Generators, BadParametersFailAtTheirPlace) {
         {R"({"type": "GrinderMesh", "part": "handle"})", "/part: unknown part \"handle\""},
         {R"({"type": "StableMesh", "part": "roof"})", "/part: unknown part \"roof\""},
         {R"({"type": "HoofMesh", "rings": 2})", "/rings: expected a value from 4 to 256, got 2"},
-        {R"({"type": "HoofMesh", "outline": {"uvMargin": 0.5}})", "/outline/uvMargin: expected a value from 0 to 0.25"},
-        {R"({"type": "MudLumpMesh", "subdivisions": 9})", "/subdivisions: expected a value from 0 to 5, got 9"},
+        {R"({"type": "HoofMesh", "outline": {"uvMargin": 0.5}})",
+         "/outline/uvMargin: expected a value from 0 to 0.25"},
+        {R"({"type": "MudLumpMesh", "subdivisions": 9})",
+         "/subdivisions: expected a value from 0 to 5, got 9"},
         {R"({"type": "DustMask", "shape": "star"})", "/shape: unknown shape \"star\""},
         {R"({"type": "DustMask", "width": 0})", "/width: expected a value from 1 to 4096, got 0"},
         {R"({"type": "Brush", "radiuss": 0.3})", "radiuss"},
@@ -346,9 +354,9 @@ TEST_F(Generators, EveryTabledRangeFailsOutsideItself) {
             Write(id, json);
             const bool texture = textures.find(" " + std::string(range.type) + " ") != std::string::npos;
             const std::string error = texture ? LoadError<Texture2D>(id) : LoadError<Mesh>(id);
-            const std::string expected = pointer + ": expected a value from " + contentgen::loading::Number(range.lo) +
-                                         " to " + contentgen::loading::Number(range.hi) + ", got " +
-                                         contentgen::loading::Number(value);
+            const std::string expected =
+                pointer + ": expected a value from " + contentgen::loading::Number(range.lo) + " to " +
+                contentgen::loading::Number(range.hi) + ", got " + contentgen::loading::Number(value);
             EXPECT_NE(error.find(expected), std::string::npos) << error;
         }
     }

@@ -85,7 +85,8 @@ TEST_F(LevelTemplates, TheMainSceneLeavesTheCamerasToTheLevel) {
     tw.RunFor(2.5);
     engine::VirtualCamera* play = controller->CameraOf(CameraState::Play);
     ASSERT_TRUE(play && play->Path());
-    EXPECT_LT(engine::math::Distance(main->transform().Position(), play->Path()->EvaluatePosition(1.0f)), 0.01f)
+    EXPECT_LT(engine::math::Distance(main->transform().Position(), play->Path()->EvaluatePosition(1.0f)),
+              0.01f)
         << "the main camera shows the play view at the end of its path";
 }
 
@@ -107,7 +108,8 @@ protected:
   {"name": "Initializer", "components": [{"type": "ScriptableInitializer", "_data": ["data/main"]}]},
   {"name": "Main Camera", "components": [{"type": "Camera", "isMain": true, "fieldOfView": 50, "near": 0.1, "far": 200},
                                          {"type": "CameraBrain"}]},
-  {"name": "Level", "children": [{"$template": ")" << GetParam().id << R"("}]}]})";
+  {"name": "Level", "children": [{"$template": ")"
+                             << GetParam().id << R"("}]}]})";
         auto built = Db().LoadScene(scene);
         EXPECT_TRUE(built.Ok()) << built.ErrorText();
         if (!built.Ok()) return false;
@@ -136,7 +138,8 @@ protected:
         for (engine::MeshRenderer* r : o.GetComponentsInChildren<engine::MeshRenderer>()) {
             const engine::Bounds b = r->WorldBounds();
             for (int i = 0; i < 8; ++i) {
-                const Vector3 c = b.center + Vector3((i & 1) ? b.extents.x : -b.extents.x, (i & 2) ? b.extents.y : -b.extents.y,
+                const Vector3 c = b.center + Vector3((i & 1) ? b.extents.x : -b.extents.x,
+                                                     (i & 2) ? b.extents.y : -b.extents.y,
                                                      (i & 4) ? b.extents.z : -b.extents.z);
                 const Vector3 s = cam->WorldToScreenPoint(c);
                 lo = glm::min(lo, Vector2(s));
@@ -146,7 +149,9 @@ protected:
         }
         return any;
     }
-    static bool OnScreen(const Vector3& s) { return s.z > 0 && s.x >= 0 && s.y >= 0 && s.x <= kWidth && s.y <= kHeight; }
+    static bool OnScreen(const Vector3& s) {
+        return s.z > 0 && s.x >= 0 && s.y >= 0 && s.x <= kWidth && s.y <= kHeight;
+    }
 
     HoofCleaner* stage = nullptr;
 };
@@ -166,7 +171,8 @@ TEST_P(HoofLevel, BuildsItsStageItsMudAndItsDust) {
     const auto& data = stage->Data();
     ASSERT_TRUE(data && data->TextureCleanerData());
     ASSERT_FALSE(data->TextureCleanerData()->Materials().empty());
-    EXPECT_EQ(hoofObject->GetComponent<engine::MeshRenderer>()->SharedMaterial(), data->TextureCleanerData()->Materials()[0]);
+    EXPECT_EQ(hoofObject->GetComponent<engine::MeshRenderer>()->SharedMaterial(),
+              data->TextureCleanerData()->Materials()[0]);
     EXPECT_GT(data->DustThreshold(), 50.0f);
     EXPECT_LE(data->DustThreshold(), 95.0f);
     ASSERT_NE(stage->HorseAnimator(), nullptr);
@@ -201,7 +207,8 @@ TEST_P(HoofLevel, ThePlayViewReachesEveryLumpAndAllTheDustAlongTheToolsRays) {
     const Vector3 forward = cam->transform().Forward();
     EXPECT_LT(engine::math::Angle(spatula->Rays()[0].direction, forward), 3.0f);
     EXPECT_LT(engine::math::Angle(grinder->Ray().direction, forward), 3.0f);
-    EXPECT_TRUE(OnScreen(cam->WorldToScreenPoint(spatula->transform().Position()))) << "the spatula rests in view";
+    EXPECT_TRUE(OnScreen(cam->WorldToScreenPoint(spatula->transform().Position())))
+        << "the spatula rests in view";
 
     // Every lump is the first thing a ray through its own screen point meets.
     std::vector<Mud*> lumps = hoofObject->GetComponentsInChildren<Mud>();
@@ -210,8 +217,10 @@ TEST_P(HoofLevel, ThePlayViewReachesEveryLumpAndAllTheDustAlongTheToolsRays) {
         const Vector3 s = cam->WorldToScreenPoint(mud->transform().Position());
         ASSERT_TRUE(OnScreen(s));
         engine::RaycastHit hit;
-        ASSERT_TRUE(engine::Physics::Raycast(cam->ScreenPointToRay(Vector2(s)), hit, engine::Physics::kInfinity, dirt));
-        EXPECT_NE(hit.collider->gameObject().GetComponent<Mud>(), nullptr) << mud->gameObject().Name() << " is hidden";
+        ASSERT_TRUE(engine::Physics::Raycast(cam->ScreenPointToRay(Vector2(s)), hit,
+                                             engine::Physics::kInfinity, dirt));
+        EXPECT_NE(hit.collider->gameObject().GetComponent<Mud>(), nullptr)
+            << mud->gameObject().Name() << " is hidden";
     }
 
     // With the mud gone, rays over the hoof's picture reach all of its dust: each hit stamps the
@@ -226,14 +235,17 @@ TEST_P(HoofLevel, ThePlayViewReachesEveryLumpAndAllTheDustAlongTheToolsRays) {
     for (float y = lo.y; y <= hi.y; y += 3.0f)
         for (float x = lo.x; x <= hi.x; x += 3.0f) {
             engine::RaycastHit hit;
-            if (!engine::Physics::Raycast(cam->ScreenPointToRay(Vector2(x, y)), hit, engine::Physics::kInfinity, dirt)) continue;
+            if (!engine::Physics::Raycast(cam->ScreenPointToRay(Vector2(x, y)), hit,
+                                          engine::Physics::kInfinity, dirt))
+                continue;
             ASSERT_EQ(hit.collider, hoofCollider) << "only the hoof is on the dirt layer once the mud is off";
             const int px = static_cast<int>(hit.textureCoord.x * static_cast<float>(w));
             const int py = static_cast<int>(hit.textureCoord.y * static_cast<float>(h));
             for (int j = -4; j < 4; ++j)
                 for (int i = -4; i < 4; ++i) {
                     const int tx = px + i, ty = py + j;
-                    if (tx >= 0 && ty >= 0 && tx < w && ty < h) reached[static_cast<std::size_t>(ty * w + tx)] = true;
+                    if (tx >= 0 && ty >= 0 && tx < w && ty < h)
+                        reached[static_cast<std::size_t>(ty * w + tx)] = true;
                 }
         }
     double total = 0, reachable = 0;
@@ -250,7 +262,8 @@ TEST_P(HoofLevel, ThePlayViewReachesEveryLumpAndAllTheDustAlongTheToolsRays) {
     const Vector3 sole = hoofObject->transform().Position();
     spatula->transform().SetPosition(sole - forward * 0.3f);
     engine::RaycastHit hit;
-    ASSERT_TRUE(engine::Physics::Raycast(spatula->Rays()[0], hit, engine::Physics::kInfinity, spatula->Settings()->LayerMask()));
+    ASSERT_TRUE(engine::Physics::Raycast(spatula->Rays()[0], hit, engine::Physics::kInfinity,
+                                         spatula->Settings()->LayerMask()));
     EXPECT_EQ(hit.collider, hoofCollider);
     grinder->gameObject().SetActive(true);
     grinder->transform().SetPosition(sole - forward * 0.2f);
@@ -301,8 +314,9 @@ TEST_P(HoofLevel, TheStartViewShowsTheHorseAndTheFinishSweepsRoundIt) {
     EXPECT_LT(hoof->transform().Position().y, 0.3f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, HoofLevel, ::testing::Values(LevelCase{"levels/hoof_1", 20}, LevelCase{"levels/hoof_2", 24},
-                                                          LevelCase{"levels/hoof_3", 28}),
+INSTANTIATE_TEST_SUITE_P(Levels, HoofLevel,
+                         ::testing::Values(LevelCase{"levels/hoof_1", 20}, LevelCase{"levels/hoof_2", 24},
+                                           LevelCase{"levels/hoof_3", 28}),
                          [](const ::testing::TestParamInfo<LevelCase>& p) {
                              std::string name = p.param.id;
                              return name.substr(name.find('/') + 1);

@@ -123,11 +123,14 @@ TEST_F(ShoeGenerators, BadParametersFailAtTheirPlace) {
     const Case cases[] = {
         {R"({"type": "HorseshoeMesh", "part": "clip"})", "/part: unknown part \"clip\""},
         {R"({"type": "HorseshoeMesh", "web": 0.6})", "/web: expected a value from 0.01 to"},
-        {R"({"type": "HorseshoeMesh", "holesPerBranch": 9})", "/holesPerBranch: expected a value from 0 to 8, got 9"},
-        {R"({"type": "HorseshoeMesh", "holesPerBranch": 4, "holeSpacing": 1.0})", "/holeSpacing: expected a value from 0 to"},
+        {R"({"type": "HorseshoeMesh", "holesPerBranch": 9})",
+         "/holesPerBranch: expected a value from 0 to 8, got 9"},
+        {R"({"type": "HorseshoeMesh", "holesPerBranch": 4, "holeSpacing": 1.0})",
+         "/holeSpacing: expected a value from 0 to"},
         {R"({"type": "HorseshoeMesh", "outline": {"heelNarrowing": 2}})", "/outline/heelNarrowing"},
         {R"({"type": "NailMesh", "shankSize": 0.2})", "/shankSize: expected a value from 0.001 to 0.07"},
-        {R"({"type": "HammerMesh", "handleLength": 0})", "/handleLength: expected a value from 0.01 to 100, got 0"},
+        {R"({"type": "HammerMesh", "handleLength": 0})",
+         "/handleLength: expected a value from 0.01 to 100, got 0"},
         {R"({"type": "HammerMesh", "faceColour": "#ffffff"})", "faceColour"},
     };
     int n = 0;

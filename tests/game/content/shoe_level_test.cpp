@@ -85,7 +85,8 @@ protected:
     /// entrance run until the hammer is usable and has glided to the first nail.
     void FitShoe() {
         const Vector3 to = ghost->transform().Position();
-        shoe->transform().SetPosition(to + (shoe->transform().Position() - to) * (0.1f / Distance(shoe->transform().Position(), to)));
+        shoe->transform().SetPosition(to + (shoe->transform().Position() - to) *
+                                               (0.1f / Distance(shoe->transform().Position(), to)));
         tw.RunFor(3.6);
     }
 
@@ -123,7 +124,8 @@ protected:
         const engine::MeshRenderer& model = HammerModel();
         const engine::Bounds& b = model.Mesh()->GetBounds();
         const Vector3 lo = b.center - b.extents, hi = b.center + b.extents;
-        return model.transform().TransformPoint(Vector3(x > 0 ? hi.x * x : -lo.x * x, y < 0 ? -lo.y * y : 0.0f, 0.0f));
+        return model.transform().TransformPoint(
+            Vector3(x > 0 ? hi.x * x : -lo.x * x, y < 0 ? -lo.y * y : 0.0f, 0.0f));
     }
     Vector3 HammerFace() const { return HammerPoint(1.0f, 0.0f); }
 
@@ -202,7 +204,8 @@ TEST_P(ShoeLevel, EveryBlowLandsOnItsNailAndThreeDriveItFlush) {
         const Vector3 ns = cam->WorldToScreenPoint(nail->Position());
         EXPECT_NEAR(ns.x, 0.5f * kWidth, 0.1f * kWidth);
         EXPECT_NEAR(ns.y, 0.5f * kHeight, 0.1f * kHeight);
-        const Vector3 drive = glm::normalize(nail->Parent()->Up());  // a blow pushes the nail along its parent's y
+        const Vector3 drive =
+            glm::normalize(nail->Parent()->Up());  // a blow pushes the nail along its parent's y
         for (int blow = 0; blow < 3; ++blow) {
             SCOPED_TRACE("blow " + std::to_string(blow));
             // Follow the face through the strike; where it comes closest to the nail's head is
@@ -216,7 +219,8 @@ TEST_P(ShoeLevel, EveryBlowLandsOnItsNailAndThreeDriveItFlush) {
                 for (const Vector3& p : {HammerPoint(1, 0), HammerPoint(-1, 0), HammerPoint(0, -1)}) {
                     const Vector3 s = cam->WorldToScreenPoint(p);
                     EXPECT_TRUE(s.z > 0 && s.x > 0 && s.x < kWidth && s.y > 0 && s.y < kHeight)
-                        << "frame " << frame << ": the hammer reaches out of the picture at " << s.x << ", " << s.y;
+                        << "frame " << frame << ": the hammer reaches out of the picture at " << s.x << ", "
+                        << s.y;
                 }
                 tw.Step();
             }
@@ -227,13 +231,16 @@ TEST_P(ShoeLevel, EveryBlowLandsOnItsNailAndThreeDriveItFlush) {
             ASSERT_GE(closest, 3u);
             const Vector3 swing = path[closest] - path[closest - 3];
             ASSERT_GT(glm::length(swing), 1e-3f);
-            EXPECT_LT(engine::math::Angle(glm::normalize(swing), drive), 20.0f) << "the blow does not drive along the nail";
-            EXPECT_LT(engine::math::Angle(HammerModel().transform().Right(), drive), 20.0f) << "the face does not look along the nail";
+            EXPECT_LT(engine::math::Angle(glm::normalize(swing), drive), 20.0f)
+                << "the blow does not drive along the nail";
+            EXPECT_LT(engine::math::Angle(HammerModel().transform().Right(), drive), 20.0f)
+                << "the face does not look along the nail";
             // At rest the face waits outside the nail's head, not inside the hoof.
             tw.RunFor(0.3);
             EXPECT_LT(glm::dot(HammerFace() - nail->Position(), drive), -0.05f);
         }
-        EXPECT_NEAR(nail->LocalPosition().y, groundY, 0.01f) << "three blows leave the head flush with the shoe";
+        EXPECT_NEAR(nail->LocalPosition().y, groundY, 0.01f)
+            << "three blows leave the head flush with the shoe";
     }
     EXPECT_EQ(shoe->HammeringCount(), 3 * GetParam().nails);
 }
@@ -265,8 +272,9 @@ TEST_P(ShoeLevel, TheWinSweepsRoundTheHorseWithItsHoofDown) {
     EXPECT_LT(shoe->transform().Position().y, 0.3f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, ShoeLevel, ::testing::Values(ShoeCase{"levels/shoe_1", 3}, ShoeCase{"levels/shoe_2", 4},
-                                                            ShoeCase{"levels/shoe_3", 6}),
+INSTANTIATE_TEST_SUITE_P(Levels, ShoeLevel,
+                         ::testing::Values(ShoeCase{"levels/shoe_1", 3}, ShoeCase{"levels/shoe_2", 4},
+                                           ShoeCase{"levels/shoe_3", 6}),
                          [](const ::testing::TestParamInfo<ShoeCase>& p) {
                              std::string name = p.param.id;
                              return name.substr(name.find('/') + 1);

@@ -47,7 +47,8 @@ using engine::Vector3;
 
 bool IsWashFile(const std::string& folder, const std::string& stem) {
     if (folder == "levels") return stem.rfind("horse_", 0) == 0;
-    for (const char* prefix : {"horse_wash_", "coat_", "sponge", "tube", "foam_", "horse_cleaner_", "texture_cleaner_horse_"})
+    for (const char* prefix :
+         {"horse_wash_", "coat_", "sponge", "tube", "foam_", "horse_cleaner_", "texture_cleaner_horse_"})
         if (stem.rfind(prefix, 0) == 0) return true;
     return false;
 }
@@ -60,7 +61,8 @@ TEST_F(WashContent, EveryWashAssetLoads) {
     if (!UseRealContent()) GTEST_SKIP() << "STABLEHAND_CONTENT is not set";
     std::set<std::string> folders;
     int loaded = 0;
-    for (const char* folder : {"meshes", "textures", "materials", "clips", "data", "props", "tools", "levels"}) {
+    for (const char* folder :
+         {"meshes", "textures", "materials", "clips", "data", "props", "tools", "levels"}) {
         const std::filesystem::path dir = std::filesystem::path(RealRoot()) / folder;
         ASSERT_TRUE(std::filesystem::exists(dir)) << dir;
         for (const auto& entry : std::filesystem::directory_iterator(dir)) {
@@ -127,7 +129,8 @@ protected:
   {"name": "Initializer", "components": [{"type": "ScriptableInitializer", "_data": ["data/main"]}]},
   {"name": "Main Camera", "components": [{"type": "Camera", "isMain": true, "fieldOfView": 50, "near": 0.1, "far": 200},
                                          {"type": "CameraBrain"}]},
-  {"name": "Level", "children": [{"$template": ")" << GetParam() << R"("}]}]})";
+  {"name": "Level", "children": [{"$template": ")"
+                             << GetParam() << R"("}]}]})";
         auto built = Db().LoadScene(scene);
         EXPECT_TRUE(built.Ok()) << built.ErrorText();
         if (!built.Ok()) return false;
@@ -200,8 +203,9 @@ TEST_P(WashLevel, ThePlayViewReachesTheCoatAndTheJetLandsUnderTheTube) {
     for (int y = 0; y < kHeight; y += 2) {
         for (int x = 0; x < kWidth; x += 2) {
             engine::RaycastHit hit;
-            if (!engine::Physics::Raycast(cam->ScreenPointToRay(Vector2(static_cast<float>(x), static_cast<float>(y))), hit,
-                                          engine::Physics::kInfinity, cleanerData->LayerMask()))
+            if (!engine::Physics::Raycast(
+                    cam->ScreenPointToRay(Vector2(static_cast<float>(x), static_cast<float>(y))), hit,
+                    engine::Physics::kInfinity, cleanerData->LayerMask()))
                 continue;
             const int cx = static_cast<int>(hit.textureCoord.x * static_cast<float>(cellsX));
             const int cy = static_cast<int>(hit.textureCoord.y * static_cast<float>(cellsY));
@@ -229,19 +233,21 @@ TEST_P(WashLevel, ThePlayViewReachesTheCoatAndTheJetLandsUnderTheTube) {
     engine::Transform* aim = rig->Find("AimPoint");
     ASSERT_TRUE(pivot && aim);
     const float depth = cam->WorldToScreenPoint(tube->transform().Position()).z;
-    for (const Vector2 screen : {Vector2(360, 640), Vector2(120, 560), Vector2(600, 720), Vector2(300, 500)}) {
+    for (const Vector2 screen :
+         {Vector2(360, 640), Vector2(120, 560), Vector2(600, 720), Vector2(300, 500)}) {
         const Vector3 at = cam->ScreenToWorldPoint(Vector3(screen, depth));
         const Vector3 d = at - pivot->Position();
-        const Vector3 point = pivot->Position() + aim->Up() * (d.y * Tube::kSweep) + aim->Right() * (d.x * Tube::kSweep);
+        const Vector3 point =
+            pivot->Position() + aim->Up() * (d.y * Tube::kSweep) + aim->Right() * (d.x * Tube::kSweep);
         const Vector3 onScreen = cam->WorldToScreenPoint(point);
         EXPECT_NEAR(onScreen.x, screen.x, 12.0f) << "tube at " << screen.x << ", " << screen.y;
         EXPECT_NEAR(onScreen.y, screen.y, 12.0f) << "tube at " << screen.x << ", " << screen.y;
     }
 }
 
-// Every curve of the idle and finish clips (all on the horse's player) drives a part the rig has (a wrong path would animate
-// nothing, silently) and ends where it began, so the cross-fades from clip to clip start from the
-// horse at rest.
+// Every curve of the idle and finish clips (all on the horse's player) drives a part the rig has (a wrong
+// path would animate nothing, silently) and ends where it began, so the cross-fades from clip to clip start
+// from the horse at rest.
 TEST_P(WashLevel, ItsClipsMoveTheRigsPartsAndEndAtRest) {
     if (!Build()) GTEST_SKIP() << "no real content";
     engine::Animation* player = stage->HorseAnimator();
@@ -260,7 +266,8 @@ TEST_P(WashLevel, ItsClipsMoveTheRigsPartsAndEndAtRest) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, WashLevel, ::testing::Values("levels/horse_1", "levels/horse_2", "levels/horse_3"),
+INSTANTIATE_TEST_SUITE_P(Levels, WashLevel,
+                         ::testing::Values("levels/horse_1", "levels/horse_2", "levels/horse_3"),
                          [](const ::testing::TestParamInfo<const char*>& param) {
                              return std::string(param.param).substr(std::string("levels/").size());
                          });

@@ -27,10 +27,12 @@ inline std::shared_ptr<MainData> PublishTuning(const std::string& json) {
 /// A square of `size` world units in the XY plane at z = 0, its front facing -Z, with a mesh
 /// collider on `layer`: a ray along +Z through world (x, y) hits texture coordinate
 /// ((x / size) + 0.5, (y / size) + 0.5).
-inline engine::GameObject* MakeQuad(engine::testing::TestWorld& tw, float size, int layer, const char* name = "Quad") {
+inline engine::GameObject* MakeQuad(engine::testing::TestWorld& tw, float size, int layer,
+                                    const char* name = "Quad") {
     engine::GameObject* go = tw.scene().CreateGameObject(name);
     go->SetLayer(layer);
-    go->AddComponent<engine::MeshCollider>()->SetSharedMesh(engine::primitives::Quad(engine::Vector2(size, size)));
+    go->AddComponent<engine::MeshCollider>()->SetSharedMesh(
+        engine::primitives::Quad(engine::Vector2(size, size)));
     return go;
 }
 

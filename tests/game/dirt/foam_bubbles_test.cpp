@@ -31,8 +31,7 @@ constexpr int kBubbleLayer = 9;
 /// template without a bubble on it, "props/stone".
 struct BubbleWorld {
     engine::testing::TestWorld tw;
-    std::shared_ptr<MainData> tuning =
-        dirt_test::PublishTuning(R"({"_spongeHaptic": 4, "_tubeHaptic": 6})");
+    std::shared_ptr<MainData> tuning = dirt_test::PublishTuning(R"({"_spongeHaptic": 4, "_tubeHaptic": 6})");
 
     BubbleWorld() {
         const auto root = std::filesystem::path(tw.dataDir()) / "content";
@@ -52,9 +51,7 @@ struct BubbleWorld {
         EXPECT_TRUE(t.Ok()) << t.ErrorText();
         return t.Ok() ? t.Value() : nullptr;
     }
-    FoamBubbles* Bubble() {
-        return tw.scene().CreateGameObject("Bubble")->AddComponent<FoamBubbles>();
-    }
+    FoamBubbles* Bubble() { return tw.scene().CreateGameObject("Bubble")->AddComponent<FoamBubbles>(); }
     GameObject* Surface(const Vector3& scale) {
         GameObject* go = tw.scene().CreateGameObject("Coat");
         go->transform().SetLocalScale(scale);
@@ -85,7 +82,9 @@ struct SizeCase {
     float parentScaleX;
     float min, max;
 };
-void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SizeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const SizeCase kSizes[] = {
     {"no parent: 0.5 to 1", false, 1, 0.5f, 1.0f},
@@ -117,7 +116,10 @@ TEST_P(BubbleSize, GrowsWithAnOutBounceToItsSizeWithinHalfASecond) {
     // The draws spread over the range rather than sitting on one value.
     EXPECT_GT(largest - smallest, (c.max - c.min) * 0.3f);
     if (c.parent && c.parentScaleX == 0) {
-        EXPECT_EQ(w.tw.log().Count("Bubble: the surface a bubble is placed on has no x scale; the bubble keeps its own size"), 30);
+        EXPECT_EQ(
+            w.tw.log().Count(
+                "Bubble: the surface a bubble is placed on has no x scale; the bubble keeps its own size"),
+            30);
     }
 }
 INSTANTIATE_TEST_SUITE_P(Cases, BubbleSize, ::testing::ValuesIn(kSizes));
@@ -175,7 +177,7 @@ TEST(FoamBubbles, BurstsOnceWithAtMostOneTubeHapticByTheChanceRuleWithTwentyFive
         EXPECT_TRUE(bubble->Removed());
         bubble->OnHighlighted();  // a second ray, the same frame
         w.tw.Step();
-        bubble->Remove();         // and a later frame
+        bubble->Remove();  // and a later frame
         EXPECT_EQ(w.tw.haptics().PlayCount(HapticPreset::HeavyImpact), expected ? 1 : 0) << seed;
         EXPECT_EQ(w.tw.haptics().Calls().size(), expected ? 1u : 0u);
         (expected ? played : silent)++;
@@ -294,7 +296,9 @@ struct BadTemplateCase {
     const char* id;  // nullptr: no template at all
     const char* line;
 };
-void PrintTo(const BadTemplateCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BadTemplateCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const BadTemplateCase kBadTemplates[] = {
     {"no template", nullptr, "Sponge: there is no foam bubble template; no bubbles are placed"},

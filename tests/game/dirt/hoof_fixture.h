@@ -72,8 +72,8 @@ public:
     explicit HoofWorld(const Options& o = {}) : options(o) {
         Write("data/main.json", R"({"type": "MainData", "_readinessOfMud": )" + Num(o.readinessOfMud) +
                                     R"(, "_readinessOfDust": )" + Num(o.readinessOfDust) +
-                                    R"(, "_slideRatioX": )" + Num(o.slideRatio) + R"(, "_slideRatioY": )" + Num(o.slideRatio) +
-                                    R"(, "_brushSize": 8, "_grinderHaptic": 5})");
+                                    R"(, "_slideRatioX": )" + Num(o.slideRatio) + R"(, "_slideRatioY": )" +
+                                    Num(o.slideRatio) + R"(, "_brushSize": 8, "_grinderHaptic": 5})");
         Write("data/hoof.json", HoofData());
         Write("levels/hoof.json", Level());
         WriteAssets();
@@ -86,7 +86,8 @@ public:
         surface = Component<engine::MeshCollider>("Hoof/Surface", true);
         spatula = Component<Spatula>("Tools/SpatulaHolder/Spatula", true);
         grinder = Component<Grinder>("Tools/Grinder", true);
-        for (int i = 0; i < o.lumps; ++i) lumps.emplace_back(Component<Mud>("Hoof/Mud" + std::to_string(i), true));
+        for (int i = 0; i < o.lumps; ++i)
+            lumps.emplace_back(Component<Mud>("Hoof/Mud" + std::to_string(i), true));
         stage = dynamic_cast<HoofCleaner*>(Singleton<Cleaner>::Default());
         horse = Component<engine::Animation>("Horse", true);
         if (!o.stage) {
@@ -106,7 +107,8 @@ public:
     void KnockOffWith(ModelCleaner<Mud>& cleaner, int count) {
         for (int i = 0; i < count && i < static_cast<int>(lumps.size()); ++i) {
             const engine::Vector3 at = lumps[static_cast<std::size_t>(i)]->transform().Position();
-            cleaner.Clean(engine::Ray(at - engine::Vector3(0, 0, 1), engine::Vector3(0, 0, 1)), engine::LayerMask(256));
+            cleaner.Clean(engine::Ray(at - engine::Vector3(0, 0, 1), engine::Vector3(0, 0, 1)),
+                          engine::LayerMask(256));
         }
     }
     /// The same through the stage's own hoof.
@@ -126,7 +128,8 @@ private:
     std::string HoofData() const {
         return R"({"type": "HoofCleanerData",
   "_spatulaSettings": {"type": "SpatulaSettings", "_maxCleaningForce": )" +
-               Num(options.maxCleaningForce) + R"(, "_minCleaningForce": )" + Num(options.minCleaningForce) + R"(,
+               Num(options.maxCleaningForce) + R"(, "_minCleaningForce": )" + Num(options.minCleaningForce) +
+               R"(,
      "_layerMask": [8],
      "_sounds": {"type": "ToolSounds", "_minVolume": 0, "_maxVolume": 1,
                  "_moving": [{"type": "Sound", "name": "scrape", "length": 5, "sampleRate": 1000}],
@@ -148,20 +151,23 @@ private:
         std::string lumpObjects;
         for (int i = 0; i < options.lumps; ++i) {
             const float x = -1.5f + 0.5f * static_cast<float>(i % 7), y = 0.5f * static_cast<float>(i / 7);
-            lumpObjects += R"(, {"name": "Mud)" + std::to_string(i) + R"(", "layer": 8, "transform": {"position": [)" + Num(x) +
-                     ", " + Num(y) + R"(, 0]}, "components": [{"type": "SphereCollider", "radius": 0.2},
+            lumpObjects += R"(, {"name": "Mud)" + std::to_string(i) +
+                           R"(", "layer": 8, "transform": {"position": [)" + Num(x) + ", " + Num(y) +
+                           R"(, 0]}, "components": [{"type": "SphereCollider", "radius": 0.2},
                {"type": "Rigidbody"}, {"type": "Mud"}]})";
         }
         std::string clips = R"("clips/lift", "clips/shake")";
         if (options.finalClips >= 2) clips += R"(, "clips/nod")";
-        const std::string finals = options.finalClips >= 2 ? R"(["clips/shake", "clips/nod"])" : R"(["clips/shake"])";
+        const std::string finals =
+            options.finalClips >= 2 ? R"(["clips/shake", "clips/nod"])" : R"(["clips/shake"])";
         std::string stageComponent;
         if (options.stage)
-            stageComponent = R"("components": [{"type": "HoofCleaner", "_data": "data/hoof", "_spatula": "Tools/SpatulaHolder/Spatula",
+            stageComponent =
+                R"("components": [{"type": "HoofCleaner", "_data": "data/hoof", "_spatula": "Tools/SpatulaHolder/Spatula",
       "_grinder": "Tools/Grinder", "_hoofTransform": "Hoof",
       "_hoofCollider": {"$ref": "Hoof/Surface", "component": "MeshCollider"},
       "_startAnimation": "clips/lift", "_finalAnimation": )" +
-                    finals + R"(, "_delay": 0.5,
+                finals + R"(, "_delay": 0.5,
       "_toolPosition": "ToolPosition", "_layerMask": 256}],)";
         return R"({"type": "Template", "name": "HoofLevel", )" + stageComponent + R"(
   "children": [
@@ -190,7 +196,8 @@ private:
         Write("clips/lift.json", clip);
         Write("clips/shake.json", clip);
         Write("clips/nod.json", clip);
-        Write("meshes/hoof_model.json", R"({"type": "Mesh", "positions": [[-2, -0.55, 0.4], [-2, 1.05, 0.4], [2, 1.05, 0.4],
+        Write("meshes/hoof_model.json",
+              R"({"type": "Mesh", "positions": [[-2, -0.55, 0.4], [-2, 1.05, 0.4], [2, 1.05, 0.4],
             [2, -0.55, 0.4]], "uvs": [[0, 0], [0, 1], [1, 1], [1, 0]], "indices": [0, 1, 2, 0, 2, 3]})");
     }
 };

@@ -30,7 +30,8 @@ std::unique_ptr<Hoof> MakeHoof(HoofWorld& w) {
     const auto data = w.Data();
     const TextureCleanerData& dust = *data->TextureCleanerData();
     hoof->SetDustThreshold(data->DustThreshold());
-    hoof->InitializeTextureCleaner(dust.Mask(), dust.BrushesList()[0].Brushes(), dust.Materials()[0], dust.LayerMask());
+    hoof->InitializeTextureCleaner(dust.Mask(), dust.BrushesList()[0].Brushes(), dust.Materials()[0],
+                                   dust.LayerMask());
     return hoof;
 }
 
@@ -55,7 +56,9 @@ struct StrokeCase {
     Vector3 direction;
     bool maximum;  // the maximum force (100 here) applies; the minimum never passes
 };
-void PrintTo(const StrokeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const StrokeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 Vector3 FromUp(float degrees) {
     const float r = degrees * 3.14159265f / 180.0f;
@@ -104,7 +107,8 @@ TEST(HoofMud, TheStrokeReachingNinetyFiveLeavesTheLastLumpsUntilTheNextHeldFrame
     auto hoof = MakeHoof(w);
     for (int i = 0; i < 18; ++i) {
         const Vector3 at = w.lumps[static_cast<std::size_t>(i)]->transform().Position();
-        hoof->GetModelCleaner()->Clean(engine::Ray(at - Vector3(0, 0, 1), Vector3(0, 0, 1)), engine::LayerMask(256));
+        hoof->GetModelCleaner()->Clean(engine::Ray(at - Vector3(0, 0, 1), Vector3(0, 0, 1)),
+                                       engine::LayerMask(256));
     }
     ASSERT_FLOAT_EQ(hoof->MudCleaned(), 90.0f);
     AimSpatulaAt(w, 18);
@@ -120,7 +124,8 @@ TEST(HoofMud, TheStrokeReachingNinetyFiveLeavesTheLastLumpsUntilTheNextHeldFrame
     w.Press();
     w.spatula->SetDragged(false);
     hoof->Clean(w.spatula, w.grinder, Vector3(0, 1, 0));
-    EXPECT_TRUE(w.lumps[19]->Released()) << "the next held frame releases every remaining lump, dragged or not";
+    EXPECT_TRUE(w.lumps[19]->Released())
+        << "the next held frame releases every remaining lump, dragged or not";
     EXPECT_FLOAT_EQ(hoof->MudCleaned(), 100.0f);
 }
 
@@ -164,7 +169,8 @@ TEST(HoofDust, TheGrinderWorksOnlyOnceTheMudIsOffAndSwitchesTheSurfaceOn) {
     hoof->Clean(nullptr, w.grinder, Vector3(0.0f));
     EXPECT_TRUE(w.surface->gameObject().ActiveSelf());
     EXPECT_FLOAT_EQ(hoof->DustCleaned(), 100.0f * 64.0f / 4096.0f) << "one 8 x 8 stamp of a 64 x 64 mask";
-    EXPECT_FLOAT_EQ(w.fill->FillAmount(), hoof->DustCleaned() / 80.0f) << "the bar shows DustCleaned of DustThreshold";
+    EXPECT_FLOAT_EQ(w.fill->FillAmount(), hoof->DustCleaned() / 80.0f)
+        << "the bar shows DustCleaned of DustThreshold";
 }
 
 TEST(HoofDust, TheNextButtonIsOfferedFromTheDustFinishThresholdAndSkipsTheDust) {

@@ -14,8 +14,9 @@
 //                hose; its aim pivot and point sit on the horse's centre; it rinses layer 9.
 // The coat mask is `maskSize` square of full dirt (green 1) and both brush sets one 8 x 8 square
 // of 0, so a stamp clears 64 pixels. Materials: entry 0 "clear", entry 1 "foam", both DirtMask
-// with "_MaskOpacity" 0.3 as authored. The finish camera has a tracked path (CameraRig/FinishPath). With `stage` the level carries a HorseCleaner and is played
-// through the real screens and managers; without it the tests build and drive the model.
+// with "_MaskOpacity" 0.3 as authored. The finish camera has a tracked path (CameraRig/FinishPath). With
+// `stage` the level carries a HorseCleaner and is played through the real screens and managers; without it
+// the tests build and drive the model.
 #pragma once
 
 #include <memory>
@@ -55,23 +56,28 @@ struct Options {
     float delay = 0.5f;  // after each finish clip
 };
 
-inline std::string Num(float v) { return std::to_string(v); }
+inline std::string Num(float v) {
+    return std::to_string(v);
+}
 
 using stage_test::ToolDriver;
 
 class HorseWorld : public stage_test::StageWorld {
 public:
     explicit HorseWorld(const Options& o = {}) : options(o) {
-        Write("data/main.json", R"({"type": "MainData", "_readinessOfDirt": )" + Num(o.readinessOfDirt) +
-                                    R"(, "_readinessOfFoam": )" + Num(o.readinessOfFoam) +
-                                    R"(, "_slideRatioX": 0, "_slideRatioY": 0, "_brushSize": 8, "_spongeHaptic": 4, "_tubeHaptic": 6})");
+        Write(
+            "data/main.json",
+            R"({"type": "MainData", "_readinessOfDirt": )" + Num(o.readinessOfDirt) +
+                R"(, "_readinessOfFoam": )" + Num(o.readinessOfFoam) +
+                R"(, "_slideRatioX": 0, "_slideRatioY": 0, "_brushSize": 8, "_spongeHaptic": 4, "_tubeHaptic": 6})");
         Write("data/horse.json", HorseData());
         Write("levels/horse.json", Level());
         WriteAssets();
         stage_test::MainSceneOptions scene;
         scene.level = "levels/horse";
         scene.camera = "[0, 3, -10]";
-        scene.finishCamera = R"({"type": "VirtualCamera", "body": "trackedPath", "path": "CameraRig/FinishPath"})";
+        scene.finishCamera =
+            R"({"type": "VirtualCamera", "body": "trackedPath", "path": "CameraRig/FinishPath"})";
         scene.rigChildren = R"(,
                 {"name": "FinishPath", "components": [{"type": "CameraPath", "waypoints": [[0, 3, -10], [2, 3, -10]]}]})";
         Write("scenes/horse.json", stage_test::MainScene(scene));
@@ -176,7 +182,8 @@ private:
         std::string clouds, stinkyRefs;
         for (int i = 0; i < options.stinky; ++i) {
             const std::string name = "Stink" + std::to_string(i);
-            clouds += std::string(i ? ", " : "") + R"({"name": ")" + name + R"(", "components": [{"type": "ParticleSystem"}]})";
+            clouds += std::string(i ? ", " : "") + R"({"name": ")" + name +
+                      R"(", "components": [{"type": "ParticleSystem"}]})";
             stinkyRefs += std::string(i ? ", " : "") + R"("Horse/)" + name + R"(")";
         }
         std::string idle, finals;
@@ -186,10 +193,12 @@ private:
         for (int i = 0; i < options.finalClips; ++i) finals += std::string(i ? ", " : "") + finalNames[i];
         std::string stageComponent;
         if (options.stage)
-            stageComponent = R"("components": [{"type": "HorseCleaner", "_data": "data/horse", "_sponge": "Tools/Sponge",
+            stageComponent =
+                R"("components": [{"type": "HorseCleaner", "_data": "data/horse", "_sponge": "Tools/Sponge",
       "_tube": "Tools/Tube", "_horseRenderer": {"$ref": "Horse", "component": "MeshRenderer"},
-      "_stinky": [)" + stinkyRefs + R"(], "_onPlayAnimation": [)" + idle + R"(], "_finalAnimation": [)" + finals +
-                             R"(], "_delay": )" + Num(options.delay) + R"(,
+      "_stinky": [)" +
+                stinkyRefs + R"(], "_onPlayAnimation": [)" + idle + R"(], "_finalAnimation": [)" + finals +
+                R"(], "_delay": )" + Num(options.delay) + R"(,
       "_toolPosition": "ToolPosition", "_layerMask": 256}],)";
         return R"({"type": "Template", "name": "HorseLevel", )" + stageComponent + R"(
   "children": [
@@ -197,7 +206,8 @@ private:
      "components": [{"type": "MeshRenderer", "mesh": "meshes/body", "material": "materials/foam"},
                     {"type": "MeshCollider", "mesh": "meshes/body"},
                     {"type": "Animation", "clips": ["clips/idle_a", "clips/idle_b", "clips/rear", "clips/shake"]}],
-     "children": [)" + clouds + R"(]},
+     "children": [)" +
+               clouds + R"(]},
     {"name": "ToolPosition", "transform": {"position": [0, 3, -1]}},
     {"name": "TubePivot", "transform": {"position": [0, 3, 0]}},
     {"name": "TubePoint", "transform": {"position": [0, 3, 0]}},
@@ -216,16 +226,18 @@ private:
     void WriteAssets() {
         auto clip = [](float length) {
             return R"({"type": "AnimationClip", "length": )" + Num(length) +
-                   R"(, "curves": [{"property": "localScale.z", "keys": [{"time": 0, "value": 1}, {"time": )" + Num(length) +
-                   R"(, "value": 1}]}]})";
+                   R"(, "curves": [{"property": "localScale.z", "keys": [{"time": 0, "value": 1}, {"time": )" +
+                   Num(length) + R"(, "value": 1}]}]})";
         };
         Write("clips/idle_a.json", clip(1.0f));
         Write("clips/idle_b.json", clip(0.5f));
         Write("clips/rear.json", clip(1.0f));
         Write("clips/shake.json", clip(1.0f));
         Write("meshes/body.json", R"({"type": "Mesh", "generator": "quad", "size": [4, 4]})");
-        Write("materials/clear.json", R"({"type": "Material", "shader": "DirtMask", "floats": {"_MaskOpacity": 0.3}})");
-        Write("materials/foam.json", R"({"type": "Material", "shader": "DirtMask", "floats": {"_MaskOpacity": 0.3}})");
+        Write("materials/clear.json",
+              R"({"type": "Material", "shader": "DirtMask", "floats": {"_MaskOpacity": 0.3}})");
+        Write("materials/foam.json",
+              R"({"type": "Material", "shader": "DirtMask", "floats": {"_MaskOpacity": 0.3}})");
         Write("props/bubble.json", R"({"type": "Template", "name": "Bubble", "layer": 9,
             "components": [{"type": "SphereCollider", "radius": 0.01}, {"type": "FoamBubbles"}]})");
     }

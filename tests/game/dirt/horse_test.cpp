@@ -26,7 +26,9 @@ HorseOptions HorseModelOnly() {
     return o;
 }
 
-void SetPlayed(bool played) { LevelManager::Default()->SetPlayed(played); }
+void SetPlayed(bool played) {
+    LevelManager::Default()->SetPlayed(played);
+}
 
 /// Makes the sponge draggable and dragged where it is (no pointer drag, so it does not move).
 void HoldSponge(HorseWorld& w) {
@@ -54,7 +56,9 @@ struct GateCase {
     const char* name;
     bool played, held;
 };
-void PrintTo(const GateCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const GateCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class HorseGate : public ::testing::TestWithParam<GateCase> {};
 
@@ -138,8 +142,9 @@ TEST(Horse, AStrokeLathersAsMuchAtAnyFrameRate) {
     const Result& base = results.front();
     ASSERT_GT(base.bubbles, 10);
     for (const Result& r : results) {
-        SCOPED_TRACE(std::to_string(r.fps) + " fps: " + std::to_string(r.bubbles) + " bubbles, " + std::to_string(r.mud) +
-                     " % scrubbed; at 60 fps " + std::to_string(base.bubbles) + ", " + std::to_string(base.mud));
+        SCOPED_TRACE(std::to_string(r.fps) + " fps: " + std::to_string(r.bubbles) + " bubbles, " +
+                     std::to_string(r.mud) + " % scrubbed; at 60 fps " + std::to_string(base.bubbles) + ", " +
+                     std::to_string(base.mud));
         EXPECT_GE(r.bubbles, base.bubbles * 2 / 3);
         EXPECT_LE(r.bubbles, base.bubbles * 3 / 2);
         EXPECT_GE(r.mud, base.mud * 0.75f);
@@ -155,7 +160,9 @@ struct FortyCase {
     bool counted;  // the bubble count is fixed
     bool rinses;   // Flush works (the horse puts on the clear material)
 };
-void PrintTo(const FortyCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FortyCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const FortyCase kForty[] = {
     {"below 40: scrubbing only", 39.5f, false, true, false, false},
@@ -283,7 +290,8 @@ TEST(Horse, TheCountIsFixedWhenScrubbingEndsAndLaterBubblesStillBurst) {
     EXPECT_EQ(count->TotalDirt(), 5);
     EXPECT_EQ(horse->FoamCleaned(), 0.0f);
     // Bursting one of the late ones takes it off the list like any other.
-    count->Clean(HorseWorld::RayAt(late[2]->transform().Position()), engine::LayerMask::FromLayer(horse_test::kBubbleLayer));
+    count->Clean(HorseWorld::RayAt(late[2]->transform().Position()),
+                 engine::LayerMask::FromLayer(horse_test::kBubbleLayer));
     EXPECT_TRUE(late[2]->Removed());
     EXPECT_EQ(w.PlacedBubbles(), 7);
 }
@@ -326,7 +334,8 @@ TEST(Horse, NoBubbleBeforeTheCountLeavesNothingToRinse) {
     ASSERT_NE(horse->GetModelCleaner(), nullptr);
     EXPECT_EQ(horse->GetModelCleaner()->TotalDirt(), 0);
     EXPECT_FLOAT_EQ(horse->FoamCleaned(), 100.0f);
-    EXPECT_EQ(w.tw.log().Count("Horse: no foam bubble was placed before rinsing; there is nothing to rinse"), 1);
+    EXPECT_EQ(w.tw.log().Count("Horse: no foam bubble was placed before rinsing; there is nothing to rinse"),
+              1);
 }
 
 TEST(Horse, TheNextButtonWhileRinsingBurstsEveryBubbleAndStopsTheStinkClouds) {
@@ -342,7 +351,9 @@ TEST(Horse, TheNextButtonWhileRinsingBurstsEveryBubbleAndStopsTheStinkClouds) {
     HoldTubeAimedAway(w);
     horse->Wash(w.sponge, w.tube);
     const auto layer = engine::LayerMask::FromLayer(horse_test::kBubbleLayer);
-    for (int i = 0; i < 4; ++i) horse->GetModelCleaner()->Clean(HorseWorld::RayAt(bubbles[static_cast<std::size_t>(i)]->transform().Position()), layer);
+    for (int i = 0; i < 4; ++i)
+        horse->GetModelCleaner()->Clean(
+            HorseWorld::RayAt(bubbles[static_cast<std::size_t>(i)]->transform().Position()), layer);
     horse->Wash(w.sponge, w.tube);
     EXPECT_FALSE(w.NextShown()) << horse->FoamCleaned();
     horse->GetModelCleaner()->Clean(HorseWorld::RayAt(bubbles[4]->transform().Position()), layer);
@@ -399,7 +410,9 @@ struct FinalCase {
     const char* name;
     bool counted;
 };
-void PrintTo(const FinalCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FinalCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class HorseFinal : public ::testing::TestWithParam<FinalCase> {};
 
@@ -423,8 +436,9 @@ TEST_P(HorseFinal, BurstsTheRestHidesTheListedCloudsAndFadesTheWaterLayer) {
     EXPECT_EQ(w.PlacedBubbles(), 0);
     for (const auto& cloud : w.stinky) EXPECT_FALSE(cloud->gameObject().ActiveSelf());
     EXPECT_TRUE(stopped->gameObject().ActiveSelf()) << "off the list: left as it is";
-    EXPECT_EQ(w.tw.log().Count("Horse: the rinse ends before the bubbles were counted; every bubble placed bursts"),
-              c.counted ? 0 : 1);
+    EXPECT_EQ(
+        w.tw.log().Count("Horse: the rinse ends before the bubbles were counted; every bubble placed bursts"),
+        c.counted ? 0 : 1);
     w.tw.RunFor(0.5);
     EXPECT_GT(w.Clear()->GetFloat("_MaskOpacity"), 0.0f);
     EXPECT_LT(w.Clear()->GetFloat("_MaskOpacity"), 1.0f);

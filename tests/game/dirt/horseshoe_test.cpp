@@ -46,7 +46,9 @@ struct BlowCase {
     int blows;  // strikes counted so far, one at a time
     int index;  // CurrentNailIndex after them
 };
-void PrintTo(const BlowCase& c, std::ostream* os) { *os << c.blows << " blows"; }
+void PrintTo(const BlowCase& c, std::ostream* os) {
+    *os << c.blows << " blows";
+}
 
 class HorseshoeNails : public ::testing::TestWithParam<BlowCase> {};
 
@@ -60,11 +62,13 @@ TEST_P(HorseshoeNails, EveryThirdBlowMovesOnAndTheLastNailHolds) {
 
 INSTANTIATE_TEST_SUITE_P(Table, HorseshoeNails,
                          ::testing::Values(BlowCase{0, 0}, BlowCase{2, 0}, BlowCase{3, 1}, BlowCase{5, 1},
-                                           BlowCase{6, 2}, BlowCase{11, 3}, BlowCase{12, 3}, BlowCase{13, 3}));
+                                           BlowCase{6, 2}, BlowCase{11, 3}, BlowCase{12, 3},
+                                           BlowCase{13, 3}));
 
 TEST(Horseshoe, WritingTheIndexClampsItToTheNails) {
     LoneShoe s(4);
-    for (const auto& [written, stored] : {std::pair{-5, 0}, std::pair{2, 2}, std::pair{99, 3}, std::pair{3, 3}}) {
+    for (const auto& [written, stored] :
+         {std::pair{-5, 0}, std::pair{2, 2}, std::pair{99, 3}, std::pair{3, 3}}) {
         s.shoe->SetCurrentNailIndex(written);
         EXPECT_EQ(s.shoe->CurrentNailIndex(), stored) << written;
     }
@@ -114,7 +118,9 @@ struct FitCase {
     float distance;  // from the outline, along x
     bool fits;
 };
-void PrintTo(const FitCase& c, std::ostream* os) { *os << "distance " << c.distance; }
+void PrintTo(const FitCase& c, std::ostream* os) {
+    *os << "distance " << c.distance;
+}
 
 class HoofFitting : public ::testing::TestWithParam<FitCase> {};
 

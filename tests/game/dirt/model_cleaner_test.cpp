@@ -10,8 +10,8 @@
 #include "engine/core/random.h"
 #include "engine/physics/physics.h"
 #include "engine/platform/input.h"
-#include "engine/render/mesh_primitives.h"
 #include "engine/render/camera.h"
+#include "engine/render/mesh_primitives.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/tween/tween.h"
 #include "game/dirt/dirt_fixture.h"
@@ -65,8 +65,8 @@ const engine::LayerMask kMask = engine::LayerMask::FromLayer(kModelLayer);
 
 struct CountCase {
     const char* name;
-    int total;     // pieces at construction
-    int removed;   // then hit by rays
+    int total;       // pieces at construction
+    int removed;     // then hit by rays
     int addedLater;  // then appended to the shared list
     float cleaned, amount;
 };

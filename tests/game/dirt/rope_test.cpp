@@ -36,7 +36,8 @@ struct RopeWorld {
         object->SetActive(false);
         rope = object->AddComponent<Rope>();
         for (std::size_t i = 0; i < at.size(); ++i) {
-            engine::GameObject* go = tw.scene().CreateGameObject("P" + std::to_string(i), &object->transform());
+            engine::GameObject* go =
+                tw.scene().CreateGameObject("P" + std::to_string(i), &object->transform());
             Point* p = go->AddComponent<Point>();
             p->locked = i < locked.size() && locked[i];
             go->transform().SetPosition(at[i]);
@@ -58,7 +59,9 @@ struct RopeWorld {
     }
 };
 
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const Vector3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 // --- segment length -----------------------------------------------------------------------------
 
@@ -71,7 +74,9 @@ struct LengthCase {
     float ratio;
     float expected;
 };
-void PrintTo(const LengthCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LengthCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RopeLength : public ::testing::TestWithParam<LengthCase> {};
 
@@ -86,11 +91,12 @@ TEST_P(RopeLength, DividesByTheNumberOfPointsNotOfSegments) {
     EXPECT_FLOAT_EQ(w.rope->Lenght(), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, RopeLength,
-                         ::testing::Values(LengthCase{"fixed: 5 points, length 2", 5, 1.0f, true, 2.0f, 7.0f, 0.4f},
-                                           LengthCase{"ends 4 apart, 5 points, ratio 1", 5, 1.0f, false, 2.0f, 1.0f, 0.8f},
-                                           LengthCase{"ends 4 apart, 5 points, ratio 1.5", 5, 1.0f, false, 0.0f, 1.5f, 1.2f},
-                                           LengthCase{"no points", 0, 1.0f, true, 2.0f, 1.0f, 0.0f}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, RopeLength,
+    ::testing::Values(LengthCase{"fixed: 5 points, length 2", 5, 1.0f, true, 2.0f, 7.0f, 0.4f},
+                      LengthCase{"ends 4 apart, 5 points, ratio 1", 5, 1.0f, false, 2.0f, 1.0f, 0.8f},
+                      LengthCase{"ends 4 apart, 5 points, ratio 1.5", 5, 1.0f, false, 0.0f, 1.5f, 1.2f},
+                      LengthCase{"no points", 0, 1.0f, true, 2.0f, 1.0f, 0.0f}));
 
 TEST(RopeLengthChain, AFixedChainOfFiveRestsAtFourFifthsOfItsLength) {
     RopeWorld w({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}}, {true});
@@ -191,7 +197,9 @@ struct SmoothCase {
     float smooth;
     float kept;  // share of the carried-over motion that remains
 };
-void PrintTo(const SmoothCase& c, std::ostream* os) { *os << "Smooth " << c.smooth; }
+void PrintTo(const SmoothCase& c, std::ostream* os) {
+    *os << "Smooth " << c.smooth;
+}
 
 class RopeSmooth : public ::testing::TestWithParam<SmoothCase> {};
 
@@ -211,8 +219,9 @@ TEST_P(RopeSmooth, DampsTheCarriedOverMotionClampedToZeroToOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RopeSmooth,
-                         ::testing::Values(SmoothCase{-1.0f, 1.0f}, SmoothCase{0.0f, 1.0f}, SmoothCase{0.25f, 0.75f},
-                                           SmoothCase{1.0f, 0.0f}, SmoothCase{3.0f, 0.0f}));
+                         ::testing::Values(SmoothCase{-1.0f, 1.0f}, SmoothCase{0.0f, 1.0f},
+                                           SmoothCase{0.25f, 0.75f}, SmoothCase{1.0f, 0.0f},
+                                           SmoothCase{3.0f, 0.0f}));
 
 TEST(RopeGravity, TheEnginesGravityIsDroppedAtStartUpForGravityScale) {
     RopeWorld w({{0, 0, 0}, {0, -1, 0}}, {true});
@@ -307,7 +316,8 @@ TEST(RopeSegmentFit, StretchesBetweenItsEndsUnderAScaledParent) {
     engine::GameObject* b = tw.scene().CreateGameObject("B");
     engine::GameObject* holder = tw.scene().CreateGameObject("Holder");
     holder->transform().SetLocalScale(Vector3(2.0f));
-    RopeSegment* segment = tw.scene().CreateGameObject("Segment", &holder->transform())->AddComponent<RopeSegment>();
+    RopeSegment* segment =
+        tw.scene().CreateGameObject("Segment", &holder->transform())->AddComponent<RopeSegment>();
     segment->SetEnds(&a->transform(), &b->transform());
     segment->SetThickness(0.2f);
     a->transform().SetPosition({1, 2, 3});

@@ -26,11 +26,11 @@
 #include "game/game_types.h"
 #include "support/test_world.h"
 
+using dirt_test::Green;
 using engine::Color;
 using engine::Texture2D;
 using engine::Vector2;
 using engine::Vector3;
-using dirt_test::Green;
 
 namespace {
 
@@ -41,7 +41,7 @@ struct Parts {
     bool material = true;
     bool animation = true;
     bool camera = true;
-    float dirt = 1.0f;       // green of every mask pixel
+    float dirt = 1.0f;        // green of every mask pixel
     float brushGreen = 0.0f;  // green of every 8 x 8 brush pixel
 };
 
@@ -63,7 +63,8 @@ public:
         }
         object = tw.scene().CreateGameObject("Panel");
         object->SetActive(false);
-        object->AddComponent<engine::MeshCollider>()->SetSharedMesh(engine::primitives::Quad(Vector2(kSize, kSize)));
+        object->AddComponent<engine::MeshCollider>()->SetSharedMesh(
+            engine::primitives::Quad(Vector2(kSize, kSize)));
         if (parts.animation) {
             animation = object->AddComponent<engine::Animation>();
             animation->AddClip(FlipClip("SolarPanelFlip", 0, 180));
@@ -168,7 +169,8 @@ const PanelSpacingCase kPanelSpacing[] = {
     {"6 from the last stamp paints nothing, 7 paints", {{20, 20, true}, {23, 23, false}, {24, 23, true}}},
     {"a pointer held still paints once", {{30, 30, true}, {30, 30, false}, {30, 30, false}}},
     {"a skipped hit leaves the last stamp where it was", {{20, 20, true}, {25, 21, false}, {27, 20, true}}},
-    {"distance counts both ways", {{30, 30, true}, {24, 30, false}, {23, 30, true}, {23, 24, false}, {23, 23, true}}},
+    {"distance counts both ways",
+     {{30, 30, true}, {24, 30, false}, {23, 30, true}, {23, 24, false}, {23, 23, true}}},
 };
 
 class SolarPanelSpacing : public ::testing::TestWithParam<PanelSpacingCase> {};
@@ -329,10 +331,17 @@ void PrintTo(const MissingCase& c, std::ostream* os) {
 
 const MissingCase kMissing[] = {
     {"no mask", {.mask = false}, "no dirt mask set; there is nothing to wipe", false, true},
-    {"a mask without dirt", {.dirt = 0.0f}, "the dirt mask has no dirt; the panel counts as clean", false, true},
+    {"a mask without dirt",
+     {.dirt = 0.0f},
+     "the dirt mask has no dirt; the panel counts as clean",
+     false,
+     true},
     {"no brush", {.brush = false}, "no brush set; wiping with a clearing 8x8 brush", true, true},
     {"no material", {.material = false}, "no material set; the dirt is wiped but not shown", true, true},
-    {"no animation player", {.animation = false}, "no animation player on the object; the panel cannot flip", true,
+    {"no animation player",
+     {.animation = false},
+     "no animation player on the object; the panel cannot flip",
+     true,
      false},
     {"no main camera", {.camera = false}, "there is no main camera to wipe through", false, true},
 };
@@ -402,7 +411,7 @@ TEST(SolarScene, ThePointerWipesTheGlassAndSpaceTurnsThePanelOverAndBack) {
     // The glass faces the camera: a stroke across its middle wipes a band of it.
     auto facing = [&] {
         return glm::dot(object->transform().Forward(),
-                                 camera->transform().Position() - object->transform().Position());
+                        camera->transform().Position() - object->transform().Position());
     };
     EXPECT_LT(facing(), 0.0f);
     stroke();

@@ -20,11 +20,11 @@
 #include "game/dirt/texture_cleaner_data.h"
 #include "game/game_types.h"
 
+using dirt_test::Green;
 using engine::Color;
 using engine::Ray;
 using engine::Texture2D;
 using engine::Vector3;
-using dirt_test::Green;
 
 namespace {
 
@@ -34,27 +34,29 @@ using Brushes = std::vector<std::shared_ptr<Texture2D>>;
 /// A square mask of `size` pixels on a quad of the same size in world units, so that a ray
 /// through pixel (px, py) is easy to aim.
 struct Painter {
-    explicit Painter(int brushSize, int size = 64, std::shared_ptr<Texture2D> mask = nullptr)
-        : size_(size) {
+    explicit Painter(int brushSize, int size = 64, std::shared_ptr<Texture2D> mask = nullptr) : size_(size) {
         tuning = dirt_test::PublishTuning("{\"_brushSize\": " + std::to_string(brushSize) + "}");
         dirt_test::MakeQuad(tw, static_cast<float>(size), kLayer);
         base = mask ? std::move(mask) : Green(size, size, 1.0f);
         material = std::make_shared<engine::Material>("DirtMask");
     }
     void Build(const Brushes& brushes) {
-        cleaner = std::make_unique<TextureCleaner>(base, brushes, material, engine::LayerMask::FromLayer(kLayer));
+        cleaner =
+            std::make_unique<TextureCleaner>(base, brushes, material, engine::LayerMask::FromLayer(kLayer));
     }
     /// A ray along +Z through the centre of mask pixel (px, py).
     Ray At(int px, int py) const {
         const float half = static_cast<float>(size_) * 0.5f;
-        return Ray(Vector3(static_cast<float>(px) + 0.5f - half, static_cast<float>(py) + 0.5f - half, -10.0f),
-                   Vector3(0, 0, 1));
+        return Ray(
+            Vector3(static_cast<float>(px) + 0.5f - half, static_cast<float>(py) + 0.5f - half, -10.0f),
+            Vector3(0, 0, 1));
     }
     Ray Miss() const { return Ray(Vector3(1000, 1000, -10), Vector3(0, 0, 1)); }
     std::uint8_t G(int x, int y) const { return cleaner->WorkingMask()->GetPixel32(x, y).g; }
     int ClearPixels() const {
         int n = 0;
-        for (const std::uint8_t* p = cleaner->WorkingMask()->RawData().data(), *end = p + cleaner->WorkingMask()->RawData().size();
+        for (const std::uint8_t *p = cleaner->WorkingMask()->RawData().data(),
+                                *end = p + cleaner->WorkingMask()->RawData().size();
              p < end; p += 4)
             n += p[1] == 0 ? 1 : 0;
         return n;
@@ -90,7 +92,8 @@ const SpacingCase kSpacing[] = {
     {"6 from the last stamp paints nothing, 7 paints", {{20, 20, true}, {23, 23, false}, {24, 23, true}}},
     {"a hit that paints nothing leaves the last stamp where it was",
      {{20, 20, true}, {25, 21, false}, {27, 20, true}}},
-    {"distance counts both ways", {{30, 30, true}, {24, 30, false}, {23, 30, true}, {23, 24, false}, {23, 23, true}}},
+    {"distance counts both ways",
+     {{30, 30, true}, {24, 30, false}, {23, 30, true}, {23, 24, false}, {23, 23, true}}},
 };
 
 class StampSpacing : public ::testing::TestWithParam<SpacingCase> {};
@@ -134,12 +137,9 @@ void PrintTo(const PaintCase& c, std::ostream* os) {
 }
 
 const PaintCase kPaint[] = {
-    {"a 0 brush clears at once", 0, 1, 0},
-    {"a 1 brush leaves the dirt", 255, 2, 255},
-    {"a half brush halves", 128, 1, 128},
-    {"twice halves twice", 128, 2, 64},
-    {"three times", 128, 3, 32},
-    {"a quarter brush", 64, 1, 64},
+    {"a 0 brush clears at once", 0, 1, 0}, {"a 1 brush leaves the dirt", 255, 2, 255},
+    {"a half brush halves", 128, 1, 128},  {"twice halves twice", 128, 2, 64},
+    {"three times", 128, 3, 32},           {"a quarter brush", 64, 1, 64},
     {"a quarter brush twice", 64, 2, 16},
 };
 
@@ -235,20 +235,18 @@ void PrintTo(const WrapCase& c, std::ostream* os) {
 
 const WrapCase kWrap[] = {
     {"across the top-right corner",
-     63, 63,
+     63,
+     63,
      {{0, 0}, {2, 2}, {59, 59}, {63, 0}, {0, 63}, {2, 59}},
      {{3, 3}, {58, 58}, {3, 0}, {0, 58}},
      4},
     {"across the left edge",
-     0, 32,
+     0,
+     32,
      {{60, 28}, {63, 35}, {0, 32}, {3, 35}},
      {{59, 32}, {4, 32}, {0, 27}, {0, 36}},
      2},
-    {"across the bottom edge",
-     32, 1,
-     {{28, 0}, {35, 61}, {32, 4}},
-     {{32, 5}, {32, 60}, {27, 0}},
-     2},
+    {"across the bottom edge", 32, 1, {{28, 0}, {35, 61}, {32, 4}}, {{32, 5}, {32, 60}, {27, 0}}, 2},
 };
 
 class WrapAround : public ::testing::TestWithParam<WrapCase> {};
@@ -299,7 +297,7 @@ void PrintTo(const RescaleCase& c, std::ostream* os) {
 }
 
 const RescaleCase kRescale[] = {
-    {8, 64, 64, 8, 8, false},   {31, 64, 64, 31, 31, false}, {32, 64, 64, 64, 64, true},
+    {8, 64, 64, 8, 8, false},    {31, 64, 64, 31, 31, false}, {32, 64, 64, 64, 64, true},
     {100, 64, 64, 64, 64, true}, {8, 16, 4, 8, 8, false},     {1, 64, 64, 1, 1, false},
     {16, 8, 8, 16, 16, false},
 };

@@ -221,8 +221,10 @@ TEST_F(FunctionsTest, DebuggerWritesOneTaggedLine) {
         const char* line;
     };
     const Case cases[] = {
-        {&Debugger::LogBlue, "<color=blue> abc</color>"},   {&Debugger::LogRed, "<color=red> abc</color>"},
-        {&Debugger::LogGreen, "<color=green> abc</color>"}, {&Debugger::LogYellow, "<color=yellow> abc</color>"},
+        {&Debugger::LogBlue, "<color=blue> abc</color>"},
+        {&Debugger::LogRed, "<color=red> abc</color>"},
+        {&Debugger::LogGreen, "<color=green> abc</color>"},
+        {&Debugger::LogYellow, "<color=yellow> abc</color>"},
         {&Debugger::LogStars, "******* abc"},
     };
     for (const Case& c : cases) {
@@ -238,8 +240,10 @@ TEST(StateMapTest, AddStateRefusesADuplicateAndKeepsTheFirstRecord) {
     engine::testing::TestWorld tw;
     StatesMap map;
     int which = 0;
-    EXPECT_TRUE(Functions::AddState(map, 1, engine::Action<>([&] { which = 1; }), engine::Action<int>([](int) {})));
-    EXPECT_FALSE(Functions::AddState(map, 1, engine::Action<>([&] { which = 2; }), engine::Action<int>([](int) {})));
+    EXPECT_TRUE(
+        Functions::AddState(map, 1, engine::Action<>([&] { which = 1; }), engine::Action<int>([](int) {})));
+    EXPECT_FALSE(
+        Functions::AddState(map, 1, engine::Action<>([&] { which = 2; }), engine::Action<int>([](int) {})));
     ASSERT_EQ(map.size(), 1u);
     map.at(1).OnStart();
     EXPECT_EQ(which, 1);

@@ -36,8 +36,8 @@ protected:
         db().Components().Register<StageProbe>("StageProbe");
         for (int i = 0; i < 5; ++i) {
             const std::string n = std::to_string(i);
-            Write("levels/l" + n + ".json", R"({"type": "Template", "name": "L)" + n +
-                                                R"(", "components": [{"type": "StageProbe"}]})");
+            Write("levels/l" + n + ".json",
+                  R"({"type": "Template", "name": "L)" + n + R"(", "components": [{"type": "StageProbe"}]})");
         }
     }
 
@@ -306,7 +306,8 @@ TEST_F(LevelManagerTest, AnEmptyListOrAnIndexOutsideItIsLoggedAndInstantiatesNot
     GameObject* before = Instance(m);
     m->CurrentLevelIndex = 9;  // an authoring slip
     m->RestartLevel();
-    EXPECT_TRUE(tw_.log().Contains("LevelManager: there is no level 9 in a list of 2; the current level stays"));
+    EXPECT_TRUE(
+        tw_.log().Contains("LevelManager: there is no level 9 in a list of 2; the current level stays"));
     EXPECT_EQ(Instance(m), before);
 }
 

@@ -36,8 +36,8 @@ protected:
 TEST_F(MainDataTest, ANewAssetHasBrushSizeEightAndEverythingElseZero) {
     const MainData d;
     EXPECT_EQ(d.BrushSize(), 8);
-    for (float v : {d.ReadinessOfMud(), d.ReadinessOfDust(), d.ReadinessOfDirt(), d.ReadinessOfFoam(), d.SlideRatioX(),
-                    d.SlideRatioY()})
+    for (float v : {d.ReadinessOfMud(), d.ReadinessOfDust(), d.ReadinessOfDirt(), d.ReadinessOfFoam(),
+                    d.SlideRatioX(), d.SlideRatioY()})
         EXPECT_EQ(v, 0.0f);
     for (engine::HapticPreset p :
          {d.SpatulaHaptic(), d.GrinderHaptic(), d.SpongeHaptic(), d.TubeHaptic(), d.HammerHaptic()})
@@ -57,9 +57,9 @@ TEST_F(MainDataTest, PercentagesReadAsFractionsAndTheRestAsAuthored) {
         float expected;
     };
     const Case cases[] = {
-        {"mud", d->ReadinessOfMud(), 0.85f},   {"dust", d->ReadinessOfDust(), 1.0f},
-        {"dirt", d->ReadinessOfDirt(), 0.0f},  {"foam", d->ReadinessOfFoam(), 0.125f},
-        {"slide x", d->SlideRatioX(), 1.5f},   {"slide y", d->SlideRatioY(), 2.0f},
+        {"mud", d->ReadinessOfMud(), 0.85f},  {"dust", d->ReadinessOfDust(), 1.0f},
+        {"dirt", d->ReadinessOfDirt(), 0.0f}, {"foam", d->ReadinessOfFoam(), 0.125f},
+        {"slide x", d->SlideRatioX(), 1.5f},  {"slide y", d->SlideRatioY(), 2.0f},
     };
     for (const Case& c : cases) EXPECT_FLOAT_EQ(c.value, c.expected) << c.name;
     EXPECT_EQ(d->BrushSize(), 31);

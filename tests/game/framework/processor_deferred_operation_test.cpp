@@ -17,7 +17,9 @@ using engine::Action;
 
 class ProcessorTest : public ::testing::Test {
 protected:
-    ProcessorTest() { processor = engine::GameObject::Create("Processor")->AddComponent<ProcessorDeferredOperation>(); }
+    ProcessorTest() {
+        processor = engine::GameObject::Create("Processor")->AddComponent<ProcessorDeferredOperation>();
+    }
 
     /// An action that records `name` with the pass it ran in.
     Action<> Note(const std::string& name) {
@@ -95,7 +97,7 @@ TEST_F(ProcessorTest, ItemsDueInTheSamePassRunInTheOrderOfAdding) {
 TEST_F(ProcessorTest, AnItemAddedByAnActionIsHandledInTheSamePass) {
     processor->Add(Action<>([this] {
                        runs.push_back("outer@" + std::to_string(pass));
-                       processor->Add(Note("now"), true, 0);    // due at once: runs in this pass
+                       processor->Add(Note("now"), true, 0);   // due at once: runs in this pass
                        processor->Add(Note("counted"), true);  // counted in this pass: runs next pass
                    }),
                    true);

@@ -73,7 +73,8 @@ TEST_F(UIManagerTest, EntersStartBeforeTheFirstFrameReadingNoneDuringTheEntry) {
     // The other panels hide themselves at their own Start; Start's panel opens while None is read.
     EXPECT_NE(std::find(trace.begin(), trace.end(), "open Start @None"), trace.end());
     EXPECT_EQ(panels[0]->CurState(), Panel::State::Opened);
-    for (int i = 1; i < 4; ++i) EXPECT_EQ(panels[static_cast<std::size_t>(i)]->CurState(), Panel::State::Closed);
+    for (int i = 1; i < 4; ++i)
+        EXPECT_EQ(panels[static_cast<std::size_t>(i)]->CurState(), Panel::State::Closed);
 }
 
 TEST_F(UIManagerTest, ExitRunsBeforeEntryAndTheStateChangesAfterBoth) {
@@ -140,7 +141,8 @@ TEST_F(UIManagerTest, AChangeRequestedInsideAnEntryRunsAndTheOuterTargetWinsWith
     EXPECT_EQ(panels[1]->CurState(), Panel::State::Closed);  // opened by the inner change, closed again
     EXPECT_EQ(noneExits, 1);                                 // the state left is left once
     EXPECT_EQ(trace, (Trace{"open Start @None", "open Play @None", "close Play @Play"}));
-    EXPECT_TRUE(tw_.log().Contains("Play was entered while changing to Start; it is left again and Start wins"));
+    EXPECT_TRUE(
+        tw_.log().Contains("Play was entered while changing to Start; it is left again and Start wins"));
 
     // The machine goes on normally afterwards.
     trace.clear();

@@ -15,7 +15,9 @@ namespace {
 using hoof_test::HoofWorld;
 using State = UIManager::State;
 
-State Current() { return UIManager::Default()->CurState(); }
+State Current() {
+    return UIManager::Default()->CurState();
+}
 
 /// A hoof level on the main scene, with the deferred processor that switches closed screens off
 /// (the real main scene has one; the stage fixture's does not).
@@ -31,7 +33,9 @@ struct QuickCase {
     double winToNext;    // seconds from the win screen to its next button
     double nextToStart;  // seconds from the start screen to its start button
 };
-void PrintTo(const QuickCase& c, std::ostream* os) { *os << c.winToNext << " s, then " << c.nextToStart << " s"; }
+void PrintTo(const QuickCase& c, std::ostream* os) {
+    *os << c.winToNext << " s, then " << c.nextToStart << " s";
+}
 
 class NextButtonAcrossLevels : public ::testing::TestWithParam<QuickCase> {};
 
@@ -78,10 +82,10 @@ TEST_P(NextButtonAcrossLevels, TheNewLevelStartsWithoutTheOldLevelsOffer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Quick, NextButtonAcrossLevels,
-                         ::testing::Values(QuickCase{0.1, 0.1},  // within the second: the screen never went off
-                                           QuickCase{1.5, 0.1}   // after it: switched off, reset on the way
+                         ::testing::Values(QuickCase{0.1,
+                                                     0.1},  // within the second: the screen never went off
+                                           QuickCase{1.5, 0.1}  // after it: switched off, reset on the way
                                            ));
-
 
 // The dust layer's material belongs to the level's data, which every copy of that level shares.
 // The finish fades it out over a second; a level replaced by a fresh copy of itself within that

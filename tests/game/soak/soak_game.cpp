@@ -81,7 +81,8 @@ public:
     // Called after each frame.
     void AfterFrame() {
         auto& input = world_.Service<engine::InputService>();
-        const float w = static_cast<float>(world_.ScreenWidth()), h = static_cast<float>(world_.ScreenHeight());
+        const float w = static_cast<float>(world_.ScreenWidth()),
+                    h = static_cast<float>(world_.ScreenHeight());
 
         // A drag under way: a few frames of movement, then the release.
         if (dragFrames_ > 0) {
@@ -146,12 +147,17 @@ private:
 
         if (pendingFrames_ < 0) {
             double chance = 0.0;
-            if (handOver || hammerCame) chance = 0.25;
-            else if (finishing && !finishingSeen_) chance = 0.1;
-            else if (winShown) chance = 0.1;
-            else if (state == UIManager::State::Play) chance = 1.0 / 20000;
+            if (handOver || hammerCame)
+                chance = 0.25;
+            else if (finishing && !finishingSeen_)
+                chance = 0.1;
+            else if (winShown)
+                chance = 0.1;
+            else if (state == UIManager::State::Play)
+                chance = 1.0 / 20000;
             finishingSeen_ = finishing;
-            if (replacements_ && chance > 0.0 && Chance(chance)) pendingFrames_ = static_cast<int>(Uniform(0, 80));
+            if (replacements_ && chance > 0.0 && Chance(chance))
+                pendingFrames_ = static_cast<int>(Uniform(0, 80));
             return;
         }
         if (pendingFrames_-- > 0) return;
@@ -186,13 +192,18 @@ int main(int argc, char** argv) {
     std::string without;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string a = argv[i];
-        if (a == "--levels") levels = std::atoi(argv[i + 1]);
-        else if (a == "--seed") seed = std::strtoull(argv[i + 1], nullptr, 10);
-        else if (a == "--without") without = argv[i + 1];
-        else levels = 0;
+        if (a == "--levels")
+            levels = std::atoi(argv[i + 1]);
+        else if (a == "--seed")
+            seed = std::strtoull(argv[i + 1], nullptr, 10);
+        else if (a == "--without")
+            without = argv[i + 1];
+        else
+            levels = 0;
     }
     if (levels < 1) {
-        std::fprintf(stderr, "usage: soak_game [--levels N] [--seed S] [--without taps,drags,clock,replacements]\n");
+        std::fprintf(stderr,
+                     "usage: soak_game [--levels N] [--seed S] [--without taps,drags,clock,replacements]\n");
         return 2;
     }
 
@@ -220,7 +231,9 @@ int main(int argc, char** argv) {
 
         Disturber hand(world, seed * 7919 + 1, without);
         const auto wallStart = std::chrono::steady_clock::now();
-        auto wall = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count(); };
+        auto wall = [&] {
+            return std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        };
         std::vector<double> rss;  // after the first level, in the middle, at the end
         int reported = 0;
         app::AutoplaySettings settings;
@@ -251,19 +264,22 @@ int main(int argc, char** argv) {
         if (outcome != app::Autoplayer::Outcome::Done) {
             std::fprintf(stderr, "soak_game: stuck on level %d of %d: %s\n", done + 1, levels,
                          player->Failure().c_str());
-            std::fprintf(stderr, "soak_game: replay it with: %s --levels %d --seed %llu%s%s\n", argv[0], done + 1,
-                         static_cast<unsigned long long>(seed), without.empty() ? "" : " --without ",
-                         without.c_str());
+            std::fprintf(stderr, "soak_game: replay it with: %s --levels %d --seed %llu%s%s\n", argv[0],
+                         done + 1, static_cast<unsigned long long>(seed),
+                         without.empty() ? "" : " --without ", without.c_str());
             status = 1;
         }
-        std::printf("soak: %d levels in %.1f s wall (%.0f s of game time, %lld frames); %d stray taps, %d drags, "
-                    "%d clock changes, %d level replacements\n",
-                    done, wall(), world.time().elapsed, static_cast<long long>(world.time().frameCount),
-                    hand.taps, hand.drags, hand.scaleChanges, hand.replacements);
+        std::printf(
+            "soak: %d levels in %.1f s wall (%.0f s of game time, %lld frames); %d stray taps, %d drags, "
+            "%d clock changes, %d level replacements\n",
+            done, wall(), world.time().elapsed, static_cast<long long>(world.time().frameCount), hand.taps,
+            hand.drags, hand.scaleChanges, hand.replacements);
         if (rss.size() >= 2)
-            std::printf("soak: resident memory after the first level %.1f MB, in the middle %.1f MB, at the end %.1f MB; "
-                        "peak %.1f MB\n",
-                        rss.front(), rss[rss.size() / 2], rss.back(), PeakResidentMb());
+            std::printf(
+                "soak: resident memory after the first level %.1f MB, in the middle %.1f MB, at the end %.1f "
+                "MB; "
+                "peak %.1f MB\n",
+                rss.front(), rss[rss.size() / 2], rss.back(), PeakResidentMb());
         world.scene().Clear();
     }
     std::error_code ignored;

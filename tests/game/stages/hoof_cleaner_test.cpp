@@ -22,8 +22,12 @@ Options Lumps(int n) {
     return o;
 }
 
-State Current() { return UIManager::Default()->CurState(); }
-bool Played() { return LevelManager::Default()->Played(); }
+State Current() {
+    return UIManager::Default()->CurState();
+}
+bool Played() {
+    return LevelManager::Default()->Played();
+}
 
 /// The first frame (the start screen), then the start button.
 void Begin(HoofWorld& w) {
@@ -35,7 +39,9 @@ void Begin(HoofWorld& w) {
     ASSERT_EQ(Current(), State::Play);
 }
 
-std::shared_ptr<engine::Material> DustMaterial(HoofWorld& w) { return w.Data()->TextureCleanerData()->Materials()[0]; }
+std::shared_ptr<engine::Material> DustMaterial(HoofWorld& w) {
+    return w.Data()->TextureCleanerData()->Materials()[0];
+}
 
 /// Log lines that are exactly `text`.
 int Lines(HoofWorld& w, const std::string& text) {
@@ -91,7 +97,9 @@ struct SwitchCase {
     bool skip;       // the next button skipped the mud
     bool switches;
 };
-void PrintTo(const SwitchCase& c, std::ostream* os) { *os << c.knockedOff << " of 20, skip " << c.skip; }
+void PrintTo(const SwitchCase& c, std::ostream* os) {
+    *os << c.knockedOff << " of 20, skip " << c.skip;
+}
 
 class HoofHandOver : public ::testing::TestWithParam<SwitchCase> {};
 
@@ -125,8 +133,7 @@ TEST_P(HoofHandOver, AtNinetyFivePercentOrASkipTheGrinderTakesOver) {
 INSTANTIATE_TEST_SUITE_P(Table, HoofHandOver,
                          ::testing::Values(SwitchCase{18, false, false},  // 90 percent
                                            SwitchCase{19, false, true},   // exactly 95
-                                           SwitchCase{20, false, true},
-                                           SwitchCase{2, true, true}));
+                                           SwitchCase{20, false, true}, SwitchCase{2, true, true}));
 
 TEST(HoofStage, TheVictoryTestLogsDustAndThresholdInEveryPlayedFrameAtTheDebugLevel) {
     HoofWorld w(Lumps(4));
@@ -153,7 +160,9 @@ TEST(HoofStage, TheVictoryTestLogsDustAndThresholdInEveryPlayedFrameAtTheDebugLe
 struct FinishCase {
     bool skipDust;
 };
-void PrintTo(const FinishCase& c, std::ostream* os) { *os << (c.skipDust ? "dust skipped" : "dust threshold reached"); }
+void PrintTo(const FinishCase& c, std::ostream* os) {
+    *os << (c.skipDust ? "dust skipped" : "dust threshold reached");
+}
 
 class HoofFinish : public ::testing::TestWithParam<FinishCase> {};
 
@@ -172,7 +181,7 @@ TEST_P(HoofFinish, ClearsPlayFadesTheDustSendsTheGrinderOffAndWinsAfterOnePointO
     const Vector3 grinderAt = w.grinder->transform().LocalPosition();
     const Vector3 barScale = w.Find("PanelPlay/ProgressBar")->transform().LocalScale();
     w.praise->SetText("");  // "AMAZING!" of the hand-over
-    w.play->Next([] {});  // the skip of the last phase is on offer
+    w.play->Next([] {});    // the skip of the last phase is on offer
     ASSERT_TRUE(w.NextShown());
 
     if (skip) {
@@ -188,7 +197,8 @@ TEST_P(HoofFinish, ClearsPlayFadesTheDustSendsTheGrinderOffAndWinsAfterOnePointO
     EXPECT_FALSE(w.grinder->Dragged()) << "the tools' drags end";
     EXPECT_EQ(w.praise->GetText(), skip ? "" : "BRILLIANT!");
     w.tw.Step(10);
-    EXPECT_EQ(w.Find("PanelPlay/ProgressBar")->transform().LocalScale() != barScale, !skip) << "the bar's punch";
+    EXPECT_EQ(w.Find("PanelPlay/ProgressBar")->transform().LocalScale() != barScale, !skip)
+        << "the bar's punch";
 
     int frames = 11;
     while (Current() == State::Play && frames < 120) {
@@ -209,7 +219,9 @@ TEST_P(HoofFinish, ClearsPlayFadesTheDustSendsTheGrinderOffAndWinsAfterOnePointO
 
 INSTANTIATE_TEST_SUITE_P(Table, HoofFinish, ::testing::Values(FinishCase{false}, FinishCase{true}));
 
-int Neighs(const HoofWorld& w) { return w.audio->StartCount("neigh"); }
+int Neighs(const HoofWorld& w) {
+    return w.audio->StartCount("neigh");
+}
 
 TEST(HoofStage, TheSecondFinishClipAndTheRandomSoundStartTwoPointOneSecondsAfterTheWin) {
     Options o = Lumps(4);
@@ -276,10 +288,10 @@ TEST(HoofStageMended, AStageWithoutItsContentDoesNotCrashSaysWhatIsMissingAndSti
     tw.Step();
     EXPECT_FALSE(levels->Played()) << "without data there is no threshold to wait for";
     tw.RunFor(1.3);
-    for (const char* line : {"the hoof stage has no _data", "the hoof stage has no _spatula",
-                             "the hoof stage has no _grinder", "the hoof stage has no _hoofTransform",
-                             "the hoof stage has no horse animation player",
-                             "fewer than two _finalAnimation clips"})
+    for (const char* line :
+         {"the hoof stage has no _data", "the hoof stage has no _spatula", "the hoof stage has no _grinder",
+          "the hoof stage has no _hoofTransform", "the hoof stage has no horse animation player",
+          "fewer than two _finalAnimation clips"})
         EXPECT_EQ(tw.log().Count(line), 1) << line;
 }
 

@@ -21,8 +21,12 @@ using horse_test::HorseWorld;
 using horse_test::Options;
 using State = UIManager::State;
 
-State Current() { return UIManager::Default()->CurState(); }
-bool Played() { return LevelManager::Default()->Played(); }
+State Current() {
+    return UIManager::Default()->CurState();
+}
+bool Played() {
+    return LevelManager::Default()->Played();
+}
 
 /// The first frame (the start screen), then the start button.
 void Begin(HorseWorld& w) {
@@ -124,7 +128,9 @@ TEST(HorseStage, StartBringsInTheSpongeAndLoopsTheIdleClipsWithOnePauseForTheLev
             EXPECT_EQ(log.starts[i].name, i % 2 == 0 ? "idle_a" : "idle_b") << i;
             if (i == 0) continue;
             const double length = i % 2 == 1 ? 1.0 : 0.5;
-            EXPECT_NEAR(log.starts[i].at - log.starts[i - 1].at, length + static_cast<double>(pause), 1.5 / 60.0) << seed << " gap " << i;
+            EXPECT_NEAR(log.starts[i].at - log.starts[i - 1].at, length + static_cast<double>(pause),
+                        1.5 / 60.0)
+                << seed << " gap " << i;
         }
     }
 }
@@ -135,7 +141,9 @@ struct HandOverCase {
     bool skip;
     bool switches;
 };
-void PrintTo(const HandOverCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const HandOverCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class HorseHandOver : public ::testing::TestWithParam<HandOverCase> {};
 
@@ -173,10 +181,11 @@ TEST_P(HorseHandOver, AboveFortyPercentOrASkipTheTubeTakesOver) {
     w.tw.RunFor(0.2);
     EXPECT_TRUE(w.tube->CanDragged()) << "draggable 1.5 s after the hand-over began";
 }
-INSTANTIATE_TEST_SUITE_P(Cases, HorseHandOver,
-                         ::testing::Values(HandOverCase{"exactly 40 stays with the sponge", 40.0f, false, false},
-                                           HandOverCase{"just above 40 hands over", 41.0f, false, true},
-                                           HandOverCase{"a skip hands over without the praise", 10.0f, true, true}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HorseHandOver,
+    ::testing::Values(HandOverCase{"exactly 40 stays with the sponge", 40.0f, false, false},
+                      HandOverCase{"just above 40 hands over", 41.0f, false, true},
+                      HandOverCase{"a skip hands over without the praise", 10.0f, true, true}));
 
 // --- the win -----------------------------------------------------------------------------------
 
@@ -186,7 +195,9 @@ struct WinCase {
     bool skip;
     bool wins;
 };
-void PrintTo(const WinCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const WinCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class HorseWin : public ::testing::TestWithParam<WinCase> {};
 
@@ -225,7 +236,9 @@ struct FinishCase {
     const char* name;
     bool skipFoam;
 };
-void PrintTo(const FinishCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FinishCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class HorseFinish : public ::testing::TestWithParam<FinishCase> {};
 
@@ -242,7 +255,7 @@ TEST_P(HorseFinish, ClearsPlayCleansUpAndWinsAfterOnePointOneFiveSecondsWithoutA
     w.tube->Particle()->Play();
     const Vector3 barScale = w.Find("PanelPlay/ProgressBar")->transform().LocalScale();
     w.praise->SetText("");  // "WOW!" of the hand-over
-    w.play->Next([] {});  // the skip of the last phase is on offer
+    w.play->Next([] {});    // the skip of the last phase is on offer
     ASSERT_TRUE(w.NextShown());
     w.Clear()->SetFloat("_MaskOpacity", 1.0f);
 
@@ -257,10 +270,12 @@ TEST_P(HorseFinish, ClearsPlayCleansUpAndWinsAfterOnePointOneFiveSecondsWithoutA
     EXPECT_FALSE(w.NextShown()) << "the skip hides at the victory, not with the win screen";
     EXPECT_FALSE(w.tube->Dragged()) << "the tools' drags end";
     EXPECT_FALSE(w.tube->Particle()->IsPlaying());
-    for (FoamBubbles* b : bubbles) EXPECT_EQ(b->Removed(), skip) << "the final cleaning bursts what is still listed";
+    for (FoamBubbles* b : bubbles)
+        EXPECT_EQ(b->Removed(), skip) << "the final cleaning bursts what is still listed";
     EXPECT_EQ(w.praise->GetText(), skip ? "" : "EXCELLENT!");
     w.tw.Step(10);
-    EXPECT_EQ(w.Find("PanelPlay/ProgressBar")->transform().LocalScale() != barScale, !skip) << "the bar's punch";
+    EXPECT_EQ(w.Find("PanelPlay/ProgressBar")->transform().LocalScale() != barScale, !skip)
+        << "the bar's punch";
     // Each cloud was either stopped by a passed chance while the pointer was held, or is hidden now.
     for (const char* cloud : {"Horse/Stink0", "Horse/Stink1", "Horse/Stink2"}) {
         engine::GameObject* go = w.Find(cloud);
@@ -281,7 +296,8 @@ TEST_P(HorseFinish, ClearsPlayCleansUpAndWinsAfterOnePointOneFiveSecondsWithoutA
     EXPECT_FLOAT_EQ(finish->PathPosition(), 0.0f) << "no path move in this stage";
 }
 INSTANTIATE_TEST_SUITE_P(Cases, HorseFinish,
-                         ::testing::Values(FinishCase{"all rinsed", false}, FinishCase{"rinsing skipped", true}));
+                         ::testing::Values(FinishCase{"all rinsed", false},
+                                           FinishCase{"rinsing skipped", true}));
 
 TEST(HorseStage, AfterTheWinTheIdleLoopStopsAndTheFinishClipsLoopFromTwoPointOneSeconds) {
     HorseWorld w;  // finish clips rear and shake of 1 s, each followed by 0.5 s
@@ -325,7 +341,8 @@ TEST(HorseStage, WithoutAnyBubbleTheRinseHasNothingToCountAndTheStageStillEnds) 
     EXPECT_EQ(w.stage->GetHorse()->GetModelCleaner()->TotalDirt(), 0);
     w.tw.RunFor(1.5);
     EXPECT_EQ(Current(), State::Win);
-    EXPECT_EQ(w.tw.log().Count("Horse: no foam bubble was placed before rinsing; there is nothing to rinse"), 1);
+    EXPECT_EQ(w.tw.log().Count("Horse: no foam bubble was placed before rinsing; there is nothing to rinse"),
+              1);
 }
 
 TEST(HorseStage, ALevelReplacedDuringTheFinishStopsItsRoutines) {
@@ -346,11 +363,12 @@ TEST(HorseStage, AStageWithoutItsContentSaysSoAndDoesNotCrash) {
     HorseCleaner* stage = bare->AddComponent<HorseCleaner>();
     stage->StartCleaning();
     w.tw.Step(3);
-    for (const char* line : {"BareStage: the horse stage has no _data; its tools get no settings",
-                             "BareStage: the horse stage has no _sponge", "BareStage: the horse stage has no _tube",
-                             "BareStage: the horse stage has no _horseRenderer; the horse keeps its look",
-                             "BareStage: the horse stage's data has no _textureCleanerData; the coat cannot be washed",
-                             "BareStage: the horse stage has an empty clip list; the horse stands still"})
+    for (const char* line :
+         {"BareStage: the horse stage has no _data; its tools get no settings",
+          "BareStage: the horse stage has no _sponge", "BareStage: the horse stage has no _tube",
+          "BareStage: the horse stage has no _horseRenderer; the horse keeps its look",
+          "BareStage: the horse stage's data has no _textureCleanerData; the coat cannot be washed",
+          "BareStage: the horse stage has an empty clip list; the horse stands still"})
         EXPECT_EQ(w.tw.log().Count(line), 1) << line;
     ASSERT_NE(stage->GetHorse(), nullptr);
     EXPECT_EQ(stage->GetHorse()->MudCleaned(), 0.0f);

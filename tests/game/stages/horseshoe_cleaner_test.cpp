@@ -26,8 +26,12 @@ using shoe_test::ShoeOptions;
 using shoe_test::ShoeWorld;
 using State = UIManager::State;
 
-State Current() { return UIManager::Default()->CurState(); }
-bool Played() { return LevelManager::Default()->Played(); }
+State Current() {
+    return UIManager::Default()->CurState();
+}
+bool Played() {
+    return LevelManager::Default()->Played();
+}
 
 TEST(ShoeStage, CreationHidesShoeAndHammerAndHandsTheHammerItsSettings) {
     ShoeWorld w;
@@ -89,7 +93,8 @@ TEST(ShoeStage, AShoeCarriedOntoItsOutlineAsSoonAsPossibleIsFittedOnce) {
         w.tw.Step();
         for (int i = 0; i < 3; ++i) {
             const float now = w.Nail(i)->LocalScale().x;
-            if (now < scale[static_cast<std::size_t>(i)] && w.Nail(i)->gameObject().ActiveSelf()) nailShrunk = true;
+            if (now < scale[static_cast<std::size_t>(i)] && w.Nail(i)->gameObject().ActiveSelf())
+                nailShrunk = true;
             scale[static_cast<std::size_t>(i)] = now;
         }
     }
@@ -143,7 +148,9 @@ TEST(ShoeStage, OnceFixedTheHammerComesInOnceAndIsUsableASecondLater) {
 struct VictoryCase {
     int nails;
 };
-void PrintTo(const VictoryCase& c, std::ostream* os) { *os << c.nails << " nails"; }
+void PrintTo(const VictoryCase& c, std::ostream* os) {
+    *os << c.nails << " nails";
+}
 class ShoeVictory : public ::testing::TestWithParam<VictoryCase> {};
 
 TEST_P(ShoeVictory, ThreeBlowsPerNailFinishAndTheWinScreenOpensOnePointOneFiveSecondsLater) {
@@ -210,7 +217,9 @@ struct ViewMove {
     float yaw;         // its final turn about world up, degrees (it ends looking at the origin)
     bool regrab;       // released while the view moves and grabbed again; else one drag throughout
 };
-void PrintTo(const ViewMove& c, std::ostream* os) { *os << c.name << (c.regrab ? ", grabbed again" : ", one drag"); }
+void PrintTo(const ViewMove& c, std::ostream* os) {
+    *os << c.name << (c.regrab ? ", grabbed again" : ", one drag");
+}
 class ShoeDragWhileTheViewMoves : public ::testing::TestWithParam<ViewMove> {};
 
 // The shoe is grabbed the moment it can be, as a player may, while the view still travels (as
@@ -266,7 +275,9 @@ TEST_P(ShoeDragWhileTheViewMoves, SteeringTheShoeOntoTheOutlineStillFitsIt) {
     }
     w.tw.RunFor(0.6);
     w.Release();
-    EXPECT_TRUE(w.shoe->Fixed()) << "shoe " << engine::math::Distance(w.shoe->transform().Position(), w.ghost->Position())
+    EXPECT_TRUE(w.shoe->Fixed()) << "shoe "
+                                 << engine::math::Distance(w.shoe->transform().Position(),
+                                                           w.ghost->Position())
                                  << " from its outline";
 }
 
@@ -274,7 +285,8 @@ INSTANTIATE_TEST_SUITE_P(Table, ShoeDragWhileTheViewMoves,
                          ::testing::Values(ViewMove{"pushing in", Vector3(0, 0, -7), 0.0f, true},
                                            ViewMove{"swinging round", Vector3(-4.0f, 0, -6.93f), 30.0f, true},
                                            ViewMove{"pushing in", Vector3(0, 0, -7), 0.0f, false},
-                                           ViewMove{"swinging round", Vector3(-4.0f, 0, -6.93f), 30.0f, false}));
+                                           ViewMove{"swinging round", Vector3(-4.0f, 0, -6.93f), 30.0f,
+                                                    false}));
 
 // --- the hammer's delayed entrance ----------------------------------------------------------------
 
@@ -282,7 +294,9 @@ struct GoneCase {
     const char* name;
     bool replaceLevel;  // else: only the stage component is destroyed
 };
-void PrintTo(const GoneCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const GoneCase& c, std::ostream* os) {
+    *os << c.name;
+}
 class ShoeEntranceMended : public ::testing::TestWithParam<GoneCase> {};
 
 TEST_P(ShoeEntranceMended, DoesNothingWhenTheStageIsGoneBeforeItsSecondHalf) {
@@ -315,7 +329,8 @@ TEST_P(ShoeEntranceMended, DoesNothingWhenTheStageIsGoneBeforeItsSecondHalf) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ShoeEntranceMended,
-                         ::testing::Values(GoneCase{"level replaced", true}, GoneCase{"stage component destroyed", false}));
+                         ::testing::Values(GoneCase{"level replaced", true},
+                                           GoneCase{"stage component destroyed", false}));
 
 TEST(ShoeEntranceMended, AShoeDestroyedBeforeTheSecondHalfIsSkippedAndTheHammerStillComes) {
     ShoeWorld w;

@@ -9,9 +9,9 @@
 //   Hammer           at (3, -3, 0).
 // The main scene has the real screens, state manager, level manager (one level) and a camera rig
 // whose play camera has a follow-offset body; the slide's TouchManager covers the screen under
-// the panels, whose buttons are 100 to 200 pixels wide at the bottom of the screen. With `stage` the level carries a HorseshoeCleaner;
-// without it the test drives the pieces itself (the shoe and the hammer are then shown and
-// draggable, and the hammer has the data's settings).
+// the panels, whose buttons are 100 to 200 pixels wide at the bottom of the screen. With `stage` the level
+// carries a HorseshoeCleaner; without it the test drives the pieces itself (the shoe and the hammer are then
+// shown and draggable, and the hammer has the data's settings).
 #pragma once
 
 #include <functional>
@@ -59,8 +59,11 @@ public:
     explicit ShoeWorld(const ShoeOptions& o = {}) : options(o) {
         const std::string slide = std::to_string(o.slideRatio);
         Write("data/main.json", R"({"type": "MainData", "_readinessOfMud": 50, "_readinessOfDust": 50,
-            "_slideRatioX": )" + slide + R"(, "_slideRatioY": )" + slide + R"(, "_brushSize": 8, "_hammerHaptic": 4})");
-        Write("data/shoe.json", R"({"type": "HorseshoeCleanerData", "_hammerSettings": {"type": "HammerSettings",
+            "_slideRatioX": )" + slide +
+                                    R"(, "_slideRatioY": )" + slide +
+                                    R"(, "_brushSize": 8, "_hammerHaptic": 4})");
+        Write("data/shoe.json",
+              R"({"type": "HorseshoeCleanerData", "_hammerSettings": {"type": "HammerSettings",
             "_sounds": {"type": "ToolSounds", "_minVolume": 0, "_maxVolume": 1,
                         "_actionEnd": [{"type": "Sound", "name": "blow", "length": 0.1, "sampleRate": 1000},
                                        {"type": "Sound", "name": "blow2", "length": 0.1, "sampleRate": 1000}]}}})");
@@ -151,8 +154,8 @@ private:
         std::string nails, nailRefs;
         for (int i = 0; i < options.nails; ++i) {
             const std::string name = "Nail" + std::to_string(i);
-            nails += std::string(i ? ", " : "") + R"({"name": ")" + name + R"(", "transform": {"position": [)" +
-                     std::to_string(0.2 * i - 0.3) + ", 0, 0]}}";
+            nails += std::string(i ? ", " : "") + R"({"name": ")" + name +
+                     R"(", "transform": {"position": [)" + std::to_string(0.2 * i - 0.3) + ", 0, 0]}}";
             nailRefs += std::string(i ? ", " : "") + "\"Horseshoe/" + name + "\"";
         }
         std::string finals = R"(["clips/shake", "clips/nod"])";
@@ -170,7 +173,8 @@ private:
       {"name": "HorseshoeGhost", "components": [{"type": "MeshRenderer",
           "mesh": {"type": "Mesh", "generator": "quad", "size": [1, 1]}}]}]},
     {"name": "Horseshoe", "transform": {"position": [1.5, -1, 0]},
-     "components": [{"type": "Horseshoe", "_nails": [)" + nailRefs + R"(]}], "children": [)" + nails + R"(]},
+     "components": [{"type": "Horseshoe", "_nails": [)" +
+               nailRefs + R"(]}], "children": [)" + nails + R"(]},
     {"name": "Hammer", "transform": {"position": [3, -3, 0]}, "components": [{"type": "Hammer"}]}]})";
     }
 };

@@ -13,11 +13,11 @@
 #include "engine/assets/json.h"
 #include "engine/assets/read_context.h"
 #include "engine/core/game_object.h"
+#include "engine/core/time.h"
 #include "engine/physics/physics.h"
 #include "engine/platform/input.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_primitives.h"
-#include "engine/core/time.h"
 #include "engine/tween/kinds.h"
 #include "game/framework/main_data.h"
 #include "game/tools/dragged_object.h"
@@ -112,7 +112,9 @@ struct DragWorld {
     }
     Vector3 Pos() const { return tool->transform().Position(); }
     Vector3 Screen(const Vector3& world) const { return camera->WorldToScreenPoint(world); }
-    Vector3 World(Vector2 screen, float depth) const { return camera->ScreenToWorldPoint(Vector3(screen, depth)); }
+    Vector3 World(Vector2 screen, float depth) const {
+        return camera->ScreenToWorldPoint(Vector3(screen, depth));
+    }
 
     engine::testing::TestWorld tw;
     std::shared_ptr<MainData> tuning;
@@ -167,7 +169,7 @@ TEST_P(Grab, KeepsTheOffsetToTheFingerAndTheDepth) {
     const Vector2 finger = press + c.fingerMove;
     w.MoveTo(finger);
     const Vector3 now = w.Screen(w.Pos());
-    EXPECT_NEAR(now.z, toolScreen.z, 1e-3f);  // same depth
+    EXPECT_NEAR(now.z, toolScreen.z, 1e-3f);                       // same depth
     EXPECT_NEAR(now.x - finger.x, toolScreen.x - press.x, 1e-2f);  // same offset to the finger
     EXPECT_NEAR(now.y - finger.y, toolScreen.y - press.y, 1e-2f);
 }
@@ -186,7 +188,8 @@ void PrintTo(const GlideCase& c, std::ostream* os) {
 }
 
 const GlideCase kGlides[] = {
-    {50, 1, 0.0f}, {200, 1, 0.0f}, {25, 1, 0.5f}, {25, 2, 0.25f}, {10, 1, 0.8f}, {10, 3, 0.512f}, {0, 2, 1.0f},
+    {50, 1, 0.0f}, {200, 1, 0.0f},  {25, 1, 0.5f}, {25, 2, 0.25f},
+    {10, 1, 0.8f}, {10, 3, 0.512f}, {0, 2, 1.0f},
 };
 
 class Glide : public ::testing::TestWithParam<GlideCase> {};
@@ -219,12 +222,9 @@ void PrintTo(const ClampCase& c, std::ostream* os) {
 }
 
 const ClampCase kClamps[] = {
-    {"past the right edge", {2000, 640}, 1, 0},
-    {"past the left edge", {-600, 700}, -1, 0},
-    {"past the top", {300, 3000}, 0, 1},
-    {"past the bottom", {400, -900}, 0, -1},
-    {"past a corner", {-600, -900}, -1, -1},
-    {"inside", {500, 900}, 0, 0},
+    {"past the right edge", {2000, 640}, 1, 0}, {"past the left edge", {-600, 700}, -1, 0},
+    {"past the top", {300, 3000}, 0, 1},        {"past the bottom", {400, -900}, 0, -1},
+    {"past a corner", {-600, -900}, -1, -1},    {"inside", {500, 900}, 0, 0},
 };
 
 class ViewClamp : public ::testing::TestWithParam<ClampCase> {};
@@ -434,7 +434,8 @@ TEST(DraggedObject, SpeedIsTheTrueSpeedAtEveryFrameRate) {
         double measured = 0, time = 0;
         const int frames = static_cast<int>(fps);  // one second
         for (int i = 1; i <= frames; ++i) {
-            w.input().PointerMove(press + Vector2(200.0f * static_cast<float>(i) / static_cast<float>(frames), 0));
+            w.input().PointerMove(press +
+                                  Vector2(200.0f * static_cast<float>(i) / static_cast<float>(frames), 0));
             w.tw.Step(1, 1.0 / fps);
             measured += static_cast<double>(w.tool->Speed()) / fps;
             time += 1.0 / fps;
@@ -456,7 +457,10 @@ void PrintTo(const MeterCase& c, std::ostream* os) {
 }
 
 const MeterCase kMeters[] = {
-    {{0.2f, 0, 0}, 10.0f}, {{0, 0, 0}, 0.0f}, {{0.03f, 0.04f, 0}, 2.5f}, {{0, -1, 0}, 50.0f},
+    {{0.2f, 0, 0}, 10.0f},
+    {{0, 0, 0}, 0.0f},
+    {{0.03f, 0.04f, 0}, 2.5f},
+    {{0, -1, 0}, 50.0f},
 };
 
 class Meter : public ::testing::TestWithParam<MeterCase> {};

@@ -26,8 +26,12 @@ Options NoLumps() {
     return o;
 }
 
-engine::Transform& Body(HoofWorld& w) { return w.Find("Grinder/Body")->transform(); }
-engine::Transform& Disk(HoofWorld& w) { return w.Find("Grinder/Body/Disk")->transform(); }
+engine::Transform& Body(HoofWorld& w) {
+    return w.Find("Grinder/Body")->transform();
+}
+engine::Transform& Disk(HoofWorld& w) {
+    return w.Find("Grinder/Body/Disk")->transform();
+}
 
 /// Physics steps run by one more frame.
 int StepFrame(HoofWorld& w) {

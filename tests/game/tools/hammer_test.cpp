@@ -36,7 +36,9 @@ struct HammerWorld {
 struct WrapCase {
     int written, stored;
 };
-void PrintTo(const WrapCase& c, std::ostream* os) { *os << c.written; }
+void PrintTo(const WrapCase& c, std::ostream* os) {
+    *os << c.written;
+}
 class HammerCount : public ::testing::TestWithParam<WrapCase> {};
 
 TEST_P(HammerCount, WritingThreeStoresZeroAnythingElseAsIs) {
@@ -92,7 +94,8 @@ TEST(Hammer, AStrikeWindsUpBlowsPushesTheNailAndReturnsInFiftyFiveHundredthsOfAS
         if (d < -180) d += 360;
         z.push_back(d);
         if (soundFrame < 0 && h.Blows() > 0) soundFrame = f;
-        if (hapticFrame < 0 && h.w.tw.haptics().PlayCount(engine::HapticPreset::LightImpact) > 0) hapticFrame = f;
+        if (hapticFrame < 0 && h.w.tw.haptics().PlayCount(engine::HapticPreset::LightImpact) > 0)
+            hapticFrame = f;
         if (h.ends > 0) endFrame = f;
     }
     // The press frame counts as 1/60 s of the wind-up; every chained tween starts a frame later.

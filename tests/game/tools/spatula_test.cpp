@@ -26,12 +26,17 @@ Options NoLumps() {
 }
 
 /// The spatula hidden, as the stage leaves it before play.
-void Hide(HoofWorld& w) { w.spatula->gameObject().SetActive(false); }
+void Hide(HoofWorld& w) {
+    w.spatula->gameObject().SetActive(false);
+}
 
-float Scale(const HoofWorld& w) { return w.spatula->transform().LocalScale().x; }
+float Scale(const HoofWorld& w) {
+    return w.spatula->transform().LocalScale().x;
+}
 
 bool InWorkingPose(const HoofWorld& w) {
-    return engine::math::Angle(w.spatula->transform().LocalRotation(), engine::math::Euler(-30, 0, 0)) < 0.01f;
+    return engine::math::Angle(w.spatula->transform().LocalRotation(), engine::math::Euler(-30, 0, 0)) <
+           0.01f;
 }
 
 // --- entrance -----------------------------------------------------------------------------------
@@ -42,7 +47,9 @@ struct EntranceCase {
     bool fullSize;
     bool draggable;
 };
-void PrintTo(const EntranceCase& c, std::ostream* os) { *os << c.seconds << " s"; }
+void PrintTo(const EntranceCase& c, std::ostream* os) {
+    *os << c.seconds << " s";
+}
 
 class SpatulaEntrance : public ::testing::TestWithParam<EntranceCase> {};
 
@@ -113,7 +120,8 @@ TEST(SpatulaRays, ForwardAndTiltedATenthToEitherSideFromItsPosition) {
         t.SetEulerAngles(euler);
         const auto rays = w.spatula->Rays();
         const Vector3 f = t.Forward(), r = t.Right();
-        const Vector3 expected[3] = {f, engine::math::Normalized(f + r * 0.1f), engine::math::Normalized(f - r * 0.1f)};
+        const Vector3 expected[3] = {f, engine::math::Normalized(f + r * 0.1f),
+                                     engine::math::Normalized(f - r * 0.1f)};
         for (int i = 0; i < 3; ++i) {
             EXPECT_LT(engine::math::Distance(rays[static_cast<std::size_t>(i)].origin, t.Position()), 1e-6f);
             EXPECT_LT(engine::math::Distance(rays[static_cast<std::size_t>(i)].direction, expected[i]), 1e-5f)

@@ -23,7 +23,9 @@ void AsTheStageLeavesIt(WashWorld& w) {
     w.sponge->gameObject().SetActive(false);
 }
 
-float Scale(const WashWorld& w) { return w.sponge->transform().LocalScale().x; }
+float Scale(const WashWorld& w) {
+    return w.sponge->transform().LocalScale().x;
+}
 float Tilt(const WashWorld& w) {
     return engine::math::Angle(w.sponge->transform().LocalRotation(), engine::math::Identity());
 }
@@ -33,11 +35,13 @@ float Tilt(const WashWorld& w) {
 struct EntranceCase {
     double seconds;  // after OnStartAnimation
     bool active;
-    bool grown;      // at full size
-    bool level;      // local rotation back at zero
+    bool grown;  // at full size
+    bool level;  // local rotation back at zero
     bool draggable;
 };
-void PrintTo(const EntranceCase& c, std::ostream* os) { *os << c.seconds << " s"; }
+void PrintTo(const EntranceCase& c, std::ostream* os) {
+    *os << c.seconds << " s";
+}
 
 class SpongeEntrance : public ::testing::TestWithParam<EntranceCase> {};
 
@@ -84,7 +88,8 @@ TEST(SpongeEntranceTake, ADragStartWhileNotDraggableTakesItIfShownWithoutThePart
     EXPECT_TRUE(w.sponge->Dragged());
     EXPECT_TRUE(w.sponge->CanDragged());
     EXPECT_FALSE(w.foam->IsPlaying());
-    for (const engine::Tween& t : w.sponge->EntranceTweens()) EXPECT_TRUE(t.IsActive()) << "the entrance goes on";
+    for (const engine::Tween& t : w.sponge->EntranceTweens())
+        EXPECT_TRUE(t.IsActive()) << "the entrance goes on";
     w.tw.RunFor(2.0);
     EXPECT_FLOAT_EQ(Scale(w), 1.0f);
     EXPECT_LT(Tilt(w), 0.01f);
@@ -122,7 +127,8 @@ TEST(SpongeLather, PlacesOneBubbleOnTheHorseWhereTheCameraRayThroughTheSpongeMee
     EXPECT_TRUE(bubble->gameObject().ActiveSelf());
     EXPECT_EQ(bubble->transform().Parent(), w.horse);
     const engine::Camera* camera = engine::Camera::Main();
-    const engine::Ray ray = camera->ScreenPointToRay(camera->WorldToScreenPoint(w.sponge->transform().Position()));
+    const engine::Ray ray =
+        camera->ScreenPointToRay(camera->WorldToScreenPoint(w.sponge->transform().Position()));
     const float along = (-0.5f - ray.origin.z) / ray.direction.z;  // the horse's front face
     EXPECT_LT(engine::math::Distance(bubble->transform().Position(), ray.GetPoint(along)), 1e-3f);
     EXPECT_EQ(w.sponge->PoolCount(), 749);

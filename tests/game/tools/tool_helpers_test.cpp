@@ -30,9 +30,9 @@ void PrintTo(const ChanceCase& c, std::ostream* os) {
 }
 
 const ChanceCase kChances[] = {
-    {0, 0, true},     {1, 0, false},    {0, -1, false},   {25, 25, true},  {26, 25, false},
-    {100, 100, true}, {100, 99, false}, {100, 150, true}, {10, 10, true},  {11, 10, false},
-    {10, 10.5f, true}, {11, 10.5f, false},
+    {0, 0, true},    {1, 0, false},    {0, -1, false},    {25, 25, true},
+    {26, 25, false}, {100, 100, true}, {100, 99, false},  {100, 150, true},
+    {10, 10, true},  {11, 10, false},  {10, 10.5f, true}, {11, 10.5f, false},
 };
 
 class ChanceRule : public ::testing::TestWithParam<ChanceCase> {};
@@ -85,8 +85,8 @@ TEST(Vector3Extension, DirectionIsTheUnitVectorFromOnePointToTheOther) {
     struct Case {
         Vector3 from, to, expected;
     };
-    for (const Case& c : {Case{{0, 0, 0}, {3, 4, 0}, {0.6f, 0.8f, 0}}, Case{{1, 1, 1}, {1, 1, -4}, {0, 0, -1}},
-                          Case{{2, 2, 2}, {2, 2, 2}, {0, 0, 0}}}) {
+    for (const Case& c : {Case{{0, 0, 0}, {3, 4, 0}, {0.6f, 0.8f, 0}},
+                          Case{{1, 1, 1}, {1, 1, -4}, {0, 0, -1}}, Case{{2, 2, 2}, {2, 2, 2}, {0, 0, 0}}}) {
         const Vector3 d = Vector3Extension::Direction(c.from, c.to);
         EXPECT_NEAR(d.x, c.expected.x, 1e-6f);
         EXPECT_NEAR(d.y, c.expected.y, 1e-6f);

@@ -27,7 +27,7 @@ float Roll(const engine::Transform& t) {
 TEST(TubeRays, NineFromTheNozzleAroundItsDroppedForwardAxis) {
     WashWorld w;
     // Offsets along the nozzle's right (R) and up (U) axes, in the order the horse reads them.
-    const float table[9][2] = {{0, 0},    {0.3f, 0},  {-0.3f, 0},  {0, -0.3f}, {0, 0.3f},
+    const float table[9][2] = {{0, 0},     {0.3f, 0},   {-0.3f, 0},  {0, -0.3f}, {0, 0.3f},
                                {0.15f, 0}, {-0.15f, 0}, {0, -0.15f}, {0, 0.15f}};
     for (const Vector3 euler : {Vector3(0, 0, 0), Vector3(20, -35, 10)}) {
         w.tube->transform().SetEulerAngles(euler);
@@ -50,7 +50,9 @@ struct AimCase {
     float dx, dy;        // the tube's offset from the pivot in world x and y
     Vector3 pointEuler;  // the aim point's rotation (its axes span the sweep)
 };
-void PrintTo(const AimCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const AimCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TubeAim : public ::testing::TestWithParam<AimCase> {};
 
@@ -69,8 +71,8 @@ TEST_P(TubeAim, ThePointSweepsThreeAndThreeQuarterTimesTheTubesOffsetAlongItsOwn
     EXPECT_LT(engine::math::Distance(w.point->Position(), expected), 2e-3f);
     // The same rule read from where the tube actually is.
     const Vector3 offset = w.tube->transform().Position() - w.pivot->Position();
-    EXPECT_LT(engine::math::Distance(w.point->Position(),
-                                     w.pivot->Position() + up * (offset.y * 3.75f) + right * (offset.x * 3.75f)),
+    EXPECT_LT(engine::math::Distance(w.point->Position(), w.pivot->Position() + up * (offset.y * 3.75f) +
+                                                              right * (offset.x * 3.75f)),
               1e-4f);
 }
 
@@ -78,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(Table, TubeAim,
                          ::testing::Values(AimCase{"right above the pivot", 0, 0, {0, 0, 0}},
                                            AimCase{"one unit right", 1, 0, {0, 0, 0}},
                                            AimCase{"half a unit up", 0, 0.5f, {0, 0, 0}},
-                                           AimCase{"down and left, point turned", -0.6f, -0.8f, {10, 30, 20}}));
+                                           AimCase{
+                                               "down and left, point turned", -0.6f, -0.8f, {10, 30, 20}}));
 
 TEST(TubeAimTurn, TurnsTowardsThePointAndNeverRolls) {
     WashWorld w;
@@ -137,7 +140,8 @@ TEST(TubeSprays, AHandOverLongAfterCreationStillStartsItQuiet) {
     w.tube->SetCanDragged(true);
     w.Grab(*w.tube);
     w.tw.Step(3);
-    EXPECT_EQ(w.Sounds(), (std::vector<std::string>{"water_run"})) << "its sounds were set up on its first frame";
+    EXPECT_EQ(w.Sounds(), (std::vector<std::string>{"water_run"}))
+        << "its sounds were set up on its first frame";
 }
 
 TEST(TubeSprays, PlayFromDragStartToDragEndWithTheRunningSound) {
@@ -220,7 +224,8 @@ TEST(TubeMended, MissingPiecesNeitherCrashNorStaySilent) {
     // Without its nozzle the rays start at the tube and use its axes.
     const engine::Transform& t = w.tube->transform();
     EXPECT_LT(engine::math::Distance(w.tube->Rays()[0].origin, t.Position()), 1e-6f);
-    EXPECT_LT(engine::math::Distance(w.tube->Rays()[0].direction, engine::math::Normalized(t.Forward() - t.Up() * 0.25f)),
+    EXPECT_LT(engine::math::Distance(w.tube->Rays()[0].direction,
+                                     engine::math::Normalized(t.Forward() - t.Up() * 0.25f)),
               1e-5f);
     // Without its hose, showing the tube shows nothing.
     engine::DestroyImmediate(&w.rope->gameObject());

@@ -31,8 +31,8 @@ namespace wash_test {
 using stage_test::ToolDriver;
 
 struct Options {
-    bool settings = true;               // hand the settings to the tools before their first frame
-    engine::Vector3 pointEuler{0.0f};   // the aim point's rotation
+    bool settings = true;              // hand the settings to the tools before their first frame
+    engine::Vector3 pointEuler{0.0f};  // the aim point's rotation
 };
 
 class WashWorld : public stage_test::StageWorld {
@@ -40,7 +40,8 @@ public:
     explicit WashWorld(const Options& o = {}) {
         Write("props/bubble.json", R"({"type": "Template", "name": "Bubble", "layer": 10,
   "components": [{"type": "SphereCollider", "radius": 0.1}, {"type": "FoamBubbles"}]})");
-        Write("data/sponge.json", R"({"type": "SpongeSettings", "_foamBubble": "props/bubble", "_layerMask": [9],
+        Write("data/sponge.json",
+              R"({"type": "SpongeSettings", "_foamBubble": "props/bubble", "_layerMask": [9],
   "_sounds": {"type": "ToolSounds", "_minVolume": 0, "_maxVolume": 1,
               "_moving": [{"type": "Sound", "name": "scrub", "length": 5, "sampleRate": 1000}],
               "_stop": [{"type": "Sound", "name": "scrub_stop", "length": 0.1, "sampleRate": 1000}]}})");

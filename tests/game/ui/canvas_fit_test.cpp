@@ -15,7 +15,9 @@ struct FitCase {
     int width, height;
     float scale;  // canvas scale expected on this screen
 };
-void PrintTo(const FitCase& c, std::ostream* os) { *os << c.width << "x" << c.height; }
+void PrintTo(const FitCase& c, std::ostream* os) {
+    *os << c.width << "x" << c.height;
+}
 
 class CanvasFitScreens : public ::testing::TestWithParam<FitCase> {
 protected:
@@ -43,11 +45,11 @@ TEST_P(CanvasFitScreens, ScalesSoTheReferenceLayoutFitsWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CanvasFitScreens,
-                         ::testing::Values(FitCase{720, 1280, 1.0f},      // the reference itself
-                                           FitCase{1080, 2340, 1.5f},     // a tall phone: width
-                                           FitCase{1280, 720, 0.5625f},   // sideways: height
-                                           FitCase{1536, 2048, 1.6f},     // a tablet, wider than 9:16
-                                           FitCase{360, 640, 0.5f}));     // a small 9:16 screen
+                         ::testing::Values(FitCase{720, 1280, 1.0f},     // the reference itself
+                                           FitCase{1080, 2340, 1.5f},    // a tall phone: width
+                                           FitCase{1280, 720, 0.5625f},  // sideways: height
+                                           FitCase{1536, 2048, 1.6f},    // a tablet, wider than 9:16
+                                           FitCase{360, 640, 0.5f}));    // a small 9:16 screen
 
 TEST(CanvasFit, FollowsAResizeOnTheNextFrame) {
     engine::testing::TestWorld tw;

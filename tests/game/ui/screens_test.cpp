@@ -206,7 +206,8 @@ protected:
     void Animate() {
         const auto in = std::make_shared<engine::AnimationClip>("in", 0.3f);
         const auto out = std::make_shared<engine::AnimationClip>("out", 0.25f);
-        for (engine::Behaviour* screen : std::initializer_list<engine::Behaviour*>{start_, play_, win_, lose_}) {
+        for (engine::Behaviour* screen :
+             std::initializer_list<engine::Behaviour*>{start_, play_, win_, lose_}) {
             ::Panel* panel = screen->GetComponent<::Panel>();
             ASSERT_NE(panel, nullptr);
             auto* animator = panel->gameObject().AddComponent<engine::Animator>();
@@ -483,7 +484,8 @@ TEST_F(ScreensTest, ADoubleTapOnAResultScreensButtonDoesNotStartTheNextLevel) {
         const char* button;
         int storedAfter;
     };
-    const Case cases[] = {{State::Win, "PanelWin/NextButton", 3}, {State::Lose, "PanelLose/RestartButton", 2}};
+    const Case cases[] = {{State::Win, "PanelWin/NextButton", 3},
+                          {State::Lose, "PanelLose/RestartButton", 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
         tw_.scene().Clear();

@@ -67,7 +67,8 @@ public:
     /// A scalar property of component T (or a subclass) on the target object.
     template <class T>
     static bool RegisterFloat(std::string type, std::string name, std::function<float(const T&)> get,
-                              std::function<void(T&, float)> set, PropertyBlend blend = PropertyBlend::Linear) {
+                              std::function<void(T&, float)> set,
+                              PropertyBlend blend = PropertyBlend::Linear) {
         AnimatedProperty p;
         p.type = std::move(type);
         p.name = std::move(name);
@@ -90,7 +91,9 @@ public:
             const Vector3 x = get(static_cast<const T&>(o));
             v[0] = x.x, v[1] = x.y, v[2] = x.z;
         };
-        p.write = [set = std::move(set)](Object& o, const float* v) { set(static_cast<T&>(o), Vector3(v[0], v[1], v[2])); };
+        p.write = [set = std::move(set)](Object& o, const float* v) {
+            set(static_cast<T&>(o), Vector3(v[0], v[1], v[2]));
+        };
         return Register(std::move(p));
     }
     /// A Color property of component T with channels r, g, b, a.
@@ -106,7 +109,9 @@ public:
             const Color c = get(static_cast<const T&>(o));
             v[0] = c.r, v[1] = c.g, v[2] = c.b, v[3] = c.a;
         };
-        p.write = [set = std::move(set)](Object& o, const float* v) { set(static_cast<T&>(o), Color(v[0], v[1], v[2], v[3])); };
+        p.write = [set = std::move(set)](Object& o, const float* v) {
+            set(static_cast<T&>(o), Color(v[0], v[1], v[2], v[3]));
+        };
         return Register(std::move(p));
     }
 

@@ -73,9 +73,11 @@ public:
     /// Adds a binding, replacing one with the same path, type and property.
     void AddCurve(std::string path, std::string type, std::string property, AnimationCurve curve);
     /// Transform.localEulerAngles x, y and z (degrees) of `path` through `keys`.
-    void AddLocalEulerAngles(const std::string& path, const std::vector<Vector3Key>& keys, CurveShape shape = CurveShape::Smooth);
+    void AddLocalEulerAngles(const std::string& path, const std::vector<Vector3Key>& keys,
+                             CurveShape shape = CurveShape::Smooth);
     /// Transform.localScale x, y and z of `path` through `keys`.
-    void AddLocalScale(const std::string& path, const std::vector<Vector3Key>& keys, CurveShape shape = CurveShape::Smooth);
+    void AddLocalScale(const std::string& path, const std::vector<Vector3Key>& keys,
+                       CurveShape shape = CurveShape::Smooth);
     /// GameObject.active of `path`, stepping at each key.
     void AddActive(const std::string& path, const std::vector<BoolKey>& keys);
     /// Removes every binding.
@@ -98,7 +100,8 @@ public:
     bool FirstReport(const std::string& key) const { return reported_.insert(key).second; }
 
 private:
-    void AddVector3(const std::string& path, const char* property, const std::vector<Vector3Key>& keys, CurveShape shape);
+    void AddVector3(const std::string& path, const char* property, const std::vector<Vector3Key>& keys,
+                    CurveShape shape);
 
     std::string name_;
     float length_ = 0;

@@ -12,7 +12,7 @@
 namespace engine {
 
 struct Keyframe {
-    float time = 0;         // seconds
+    float time = 0;  // seconds
     float value = 0;
     float inTangent = 0;    // slope arriving at the key, value per second
     float outTangent = 0;   // slope leaving the key, value per second

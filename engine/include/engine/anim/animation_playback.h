@@ -52,11 +52,11 @@ public:
         std::string name;
         std::shared_ptr<AnimationClip> clip;  // may be empty: a state that drives nothing
         WrapMode wrap = WrapMode::Once;
-        float speed = 1;        // time multiplier, 0 or more
-        double time = 0;        // seconds into the run (held at the end for clamped modes)
-        float weight = 0;       // 0..1
-        float fadeStart = 0;    // weight when the current fade began
-        int startFrame = 0;     // frame in which the run began
+        float speed = 1;      // time multiplier, 0 or more
+        double time = 0;      // seconds into the run (held at the end for clamped modes)
+        float weight = 0;     // 0..1
+        float fadeStart = 0;  // weight when the current fade began
+        int startFrame = 0;   // frame in which the run began
         std::uint64_t serial = 0;
         std::uint64_t clipRevision = 0;
         struct Bound {
@@ -73,10 +73,11 @@ public:
     AnimationPlayback& operator=(const AnimationPlayback&) = delete;
 
     /// Starts `clip` at once on `root`'s tree: stops every other state.
-    void Play(GameObject& root, std::string name, std::shared_ptr<AnimationClip> clip, WrapMode wrap, float speed = 1);
+    void Play(GameObject& root, std::string name, std::shared_ptr<AnimationClip> clip, WrapMode wrap,
+              float speed = 1);
     /// Starts a new run of `clip` and blends it in over `seconds` (at once when 0 or less).
-    void CrossFade(GameObject& root, std::string name, std::shared_ptr<AnimationClip> clip, WrapMode wrap, float seconds,
-                   float speed = 1);
+    void CrossFade(GameObject& root, std::string name, std::shared_ptr<AnimationClip> clip, WrapMode wrap,
+                   float seconds, float speed = 1);
     /// Stops every state; the pose stays as it is.
     void Stop();
     /// Stops the states named `name`; the others keep their weights.
@@ -110,8 +111,8 @@ private:
         const AnimatedProperty* property = nullptr;
         std::uint64_t holderId = 0;
         std::array<float, 4> base{};
-        unsigned mask = 0;       // channels some state drives
-        float lastWeight = 0;    // summed weight of the states driving it in the last pass
+        unsigned mask = 0;     // channels some state drives
+        float lastWeight = 0;  // summed weight of the states driving it in the last pass
     };
     struct Fade {
         bool active = false;
@@ -121,7 +122,8 @@ private:
         std::uint64_t target = 0;
     };
 
-    State& AddState(GameObject& root, std::string name, std::shared_ptr<AnimationClip> clip, WrapMode wrap, float speed);
+    State& AddState(GameObject& root, std::string name, std::shared_ptr<AnimationClip> clip, WrapMode wrap,
+                    float speed);
     void Bind(GameObject& root, State& state);
     /// Re-resolves the states whose clip changed since they were bound.
     void Rebind(GameObject& root);

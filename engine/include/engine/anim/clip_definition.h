@@ -18,7 +18,7 @@ template <class T>
 class TypeInfo;
 
 struct KeyDefinition {
-    float time = 0;        // seconds
+    float time = 0;  // seconds
     float value = 0;
     float inTangent = 0;   // used only with the "tangents" shape
     float outTangent = 0;  // used only with the "tangents" shape
@@ -27,9 +27,9 @@ struct KeyDefinition {
 };
 
 struct CurveDefinition {
-    std::string path;               // relative to the animated object; "" is the object itself
+    std::string path;  // relative to the animated object; "" is the object itself
     std::string type = "Transform";
-    std::string property;           // "localPosition.x", "active", "alpha", ...
+    std::string property;  // "localPosition.x", "active", "alpha", ...
     /// "linear", "smooth", "eased", "constant" (see CurveShape), or "tangents" to take each
     /// key's own slopes.
     std::string shape = "smooth";

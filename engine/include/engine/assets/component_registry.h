@@ -46,7 +46,7 @@ public:
         t->throwPointer = [] { throw static_cast<T*>(nullptr); };
         t->isBehaviour = std::is_base_of_v<Behaviour, T>;
         // Behaviours, and plain components with a flag of their own (Collider, MeshRenderer).
-        if constexpr (requires(T& c) { c.SetEnabled(true); })
+        if constexpr (requires(T & c) { c.SetEnabled(true); })
             t->setEnabled = [](Component* c, bool on) { static_cast<T*>(c)->SetEnabled(on); };
         Add(std::move(t));
     }

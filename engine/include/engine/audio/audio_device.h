@@ -29,9 +29,9 @@ inline constexpr VoiceId kNoVoice = 0;
 
 /// When a command was given, on the world's clock.
 struct AudioClock {
-    int frame = 0;          // the world's frame count (frame 1 is the first frame)
-    double time = 0;        // real (unscaled) seconds since the world began
-    double gameTime = 0;    // scaled seconds since the world began
+    int frame = 0;        // the world's frame count (frame 1 is the first frame)
+    double time = 0;      // real (unscaled) seconds since the world began
+    double gameTime = 0;  // scaled seconds since the world began
 };
 
 /// What a voice sounds like; may change while it plays.
@@ -47,9 +47,9 @@ struct VoiceStart {
     VoiceId id = kNoVoice;
     std::shared_ptr<const AudioClip> clip;  // never null; the device may keep it while the voice lives
     VoiceParams params;
-    bool oneShot = false;            // started by PlayOneShot rather than Play
-    std::uint64_t sourceId = 0;      // the starting AudioSource's InstanceId
-    std::string sourceName;          // the name of that source's GameObject
+    bool oneShot = false;        // started by PlayOneShot rather than Play
+    std::uint64_t sourceId = 0;  // the starting AudioSource's InstanceId
+    std::string sourceName;      // the name of that source's GameObject
 };
 
 class AudioDevice {

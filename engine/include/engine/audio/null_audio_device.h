@@ -23,11 +23,11 @@ class NullAudioDevice : public AudioDevice {
 public:
     /// A sounding voice, as the device sees it.
     struct Voice {
-        VoiceStart start;       // as given at the start
-        VoiceParams params;     // the current ones
-        double position = 0;    // seconds into the clip, as of `clock`
-        double clock = 0;       // real time `position` was brought up to
-        double reported = 0;    // position as of the last Advance
+        VoiceStart start;     // as given at the start
+        VoiceParams params;   // the current ones
+        double position = 0;  // seconds into the clip, as of `clock`
+        double clock = 0;     // real time `position` was brought up to
+        double reported = 0;  // position as of the last Advance
     };
 
     void StartVoice(const VoiceStart& start, const AudioClock& now) override;
@@ -58,12 +58,12 @@ struct AudioEvent {
     enum class Kind { Start, Stop, End };
     Kind kind = Kind::Start;
     VoiceId voice = kNoVoice;
-    AudioClock clock;                        // when it happened
+    AudioClock clock;  // when it happened
     std::shared_ptr<const AudioClip> clip;
     std::string clipName;
-    std::uint64_t sourceId = 0;              // the AudioSource's InstanceId
-    std::string sourceName;                  // its GameObject's name
-    VoiceParams params;                      // for Start: as started; Stop and End: as last set
+    std::uint64_t sourceId = 0;  // the AudioSource's InstanceId
+    std::string sourceName;      // its GameObject's name
+    VoiceParams params;          // for Start: as started; Stop and End: as last set
     bool oneShot = false;
 };
 

@@ -39,9 +39,9 @@ enum class WobbleShape { Sine, Triangle, Random };
 
 /// A repeating movement of some value (volume, pitch or a filter's cutoff).
 struct SynthWobble {
-    float rate = 0;    // wobbles per second (for Random: new random targets per second); 0 = off
-    float depth = 0;   // tremolo: 0..1 of the volume taken away at the dip; vibrato: semitones either
-                       // way; filter wobble: octaves either way
+    float rate = 0;   // wobbles per second (for Random: new random targets per second); 0 = off
+    float depth = 0;  // tremolo: 0..1 of the volume taken away at the dip; vibrato: semitones either
+                      // way; filter wobble: octaves either way
     WobbleShape shape = WobbleShape::Sine;
     static void Describe(TypeInfo<SynthWobble>& t);
 };
@@ -59,23 +59,23 @@ struct SynthEnvelope {
 
 struct SynthFilter {
     FilterType type = FilterType::LowPass;
-    float cutoff = 1000;      // Hz: the corner (low/high-pass) or the centre (band-pass)
-    float cutoffEnd = 0;      // Hz; above 0: the cutoff glides (in octaves) to this by the layer's end
-    float resonance = 0.707f; // band-pass only: sharpness (Q); higher is narrower and more ringing
-    SynthWobble wobble;       // cutoff movement, depth in octaves
+    float cutoff = 1000;       // Hz: the corner (low/high-pass) or the centre (band-pass)
+    float cutoffEnd = 0;       // Hz; above 0: the cutoff glides (in octaves) to this by the layer's end
+    float resonance = 0.707f;  // band-pass only: sharpness (Q); higher is narrower and more ringing
+    SynthWobble wobble;        // cutoff movement, depth in octaves
     static void Describe(TypeInfo<SynthFilter>& t);
 };
 
 struct SynthLayer {
     Waveform waveform = Waveform::Sine;
-    float volume = 1;          // this layer's level in the mix
-    float frequency = 440;     // Hz at the layer's start (oscillators only)
-    float frequencyEnd = 0;    // Hz; above 0: the pitch glides to this by the layer's end
+    float volume = 1;        // this layer's level in the mix
+    float frequency = 440;   // Hz at the layer's start (oscillators only)
+    float frequencyEnd = 0;  // Hz; above 0: the pitch glides to this by the layer's end
     GlideCurve glide = GlideCurve::Exponential;
-    float pulseWidth = 0.5f;   // square only: fraction of each cycle spent high (0.05..0.95)
-    float start = 0;           // seconds into the sound where this layer begins (not in loops)
-    float duration = 0;        // seconds; 0 or less: until the sound's end (not in loops)
-    SynthEnvelope envelope;    // not in loops
+    float pulseWidth = 0.5f;  // square only: fraction of each cycle spent high (0.05..0.95)
+    float start = 0;          // seconds into the sound where this layer begins (not in loops)
+    float duration = 0;       // seconds; 0 or less: until the sound's end (not in loops)
+    SynthEnvelope envelope;   // not in loops
     SynthWobble tremolo;
     SynthWobble vibrato;
     std::vector<SynthFilter> filters;  // applied in order
@@ -83,14 +83,14 @@ struct SynthLayer {
 };
 
 struct SynthParams {
-    std::string name;           // the clip's name
-    float length = 1;           // seconds (0..60)
-    int sampleRate = 44100;     // Hz (1000..192000)
-    std::uint64_t seed = 1;     // feeds every noise and random wobble; same seed, same sound
-    float volume = 1;           // gain of the mix (when peak is 0)
-    float peak = 0;             // above 0: scale the mix so its loudest sample reaches this instead
-    bool loop = false;          // made to repeat seamlessly: no envelopes, end cross-faded into start
-    float loopCrossfade = 0.1f; // seconds of that cross-fade (at most half the length)
+    std::string name;            // the clip's name
+    float length = 1;            // seconds (0..60)
+    int sampleRate = 44100;      // Hz (1000..192000)
+    std::uint64_t seed = 1;      // feeds every noise and random wobble; same seed, same sound
+    float volume = 1;            // gain of the mix (when peak is 0)
+    float peak = 0;              // above 0: scale the mix so its loudest sample reaches this instead
+    bool loop = false;           // made to repeat seamlessly: no envelopes, end cross-faded into start
+    float loopCrossfade = 0.1f;  // seconds of that cross-fade (at most half the length)
     std::vector<SynthLayer> layers;
     /// Content fields: the members above by name; enums by their content names (below)
     /// (audio/content_types.cpp).

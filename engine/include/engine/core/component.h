@@ -49,7 +49,7 @@ private:
     friend class Scene;
     friend class Behaviour;
     GameObject* gameObject_ = nullptr;
-    bool awoken_ = false;     // Awake has run
+    bool awoken_ = false;       // Awake has run
     bool enabledLive_ = false;  // OnEnable has run without a matching OnDisable
 };
 

@@ -28,13 +28,13 @@ public:
 
     /// Wraps a callable; equal only to copies of this Action.
     template <class F>
-        requires(std::is_invocable_r_v<R, F, Args...> && !std::is_same_v<std::decay_t<F>, BasicAction> &&
-                 !std::is_same_v<std::decay_t<F>, std::nullptr_t>)
-    BasicAction(F&& f) : fn_(std::forward<F>(f)), identity_(std::make_shared<char>()) {}
+    requires(std::is_invocable_r_v<R, F, Args...> && !std::is_same_v<std::decay_t<F>, BasicAction> &&
+             !std::is_same_v<std::decay_t<F>, std::nullptr_t>) BasicAction(F&& f)
+        : fn_(std::forward<F>(f)), identity_(std::make_shared<char>()) {}
 
     /// Binds `method` on `target`. An engine Object target is held weakly.
     template <class T, class M>
-        requires std::is_member_function_pointer_v<M>
+    requires std::is_member_function_pointer_v<M>
     static BasicAction Bind(T* target, M method) {
         BasicAction a;
         if constexpr (std::is_base_of_v<Object, T>) {
@@ -44,7 +44,9 @@ public:
                 if constexpr (!std::is_void_v<R>) return R{};
             };
         } else {
-            a.fn_ = [target, method](Args... args) -> R { return (target->*method)(std::forward<Args>(args)...); };
+            a.fn_ = [target, method](Args... args) -> R {
+                return (target->*method)(std::forward<Args>(args)...);
+            };
         }
         a.target_ = target;
         a.methodType_ = std::type_index(typeid(M));

@@ -100,7 +100,8 @@ private:
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_) return;
         for (T* t : GetComponents<T>()) out.push_back(t);
-        for (Transform* child : transform_->Children()) child->gameObject().CollectInChildren(out, includeInactive);
+        for (Transform* child : transform_->Children())
+            child->gameObject().CollectInChildren(out, includeInactive);
     }
 
     Scene* scene_;

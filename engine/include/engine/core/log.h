@@ -79,7 +79,9 @@ public:
         LogLevel level;
         std::string text;
     };
-    void Write(LogLevel level, std::string_view line) override { lines_.push_back({level, std::string(line)}); }
+    void Write(LogLevel level, std::string_view line) override {
+        lines_.push_back({level, std::string(line)});
+    }
     const std::vector<Line>& Lines() const { return lines_; }
     /// True if some line contains `text`.
     bool Contains(std::string_view text) const;

@@ -27,10 +27,18 @@ inline constexpr float kRad2Deg = 180.0f / kPi;
 /// Squared distance below which two vectors count as equal.
 inline constexpr float kVectorEqualitySq = 9.99999944e-11f;
 
-inline float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
-inline float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
-inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-inline float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
+inline float Clamp(float v, float lo, float hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+inline float Clamp01(float v) {
+    return Clamp(v, 0.0f, 1.0f);
+}
+inline float Lerp(float a, float b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
+inline float LerpUnclamped(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 /// Where `v` lies between `a` and `b`, clamped to 0..1; 0 when a == b.
 float InverseLerp(float a, float b, float v);
 /// Moves `current` toward `target` by at most `maxDelta`.
@@ -57,7 +65,9 @@ Vector3 ProjectOnPlane(const Vector3& v, const Vector3& planeNormal);
 
 /// Rotation from euler angles in degrees, applied Z, then X, then Y.
 Quaternion Euler(const Vector3& degrees);
-inline Quaternion Euler(float x, float y, float z) { return Euler(Vector3(x, y, z)); }
+inline Quaternion Euler(float x, float y, float z) {
+    return Euler(Vector3(x, y, z));
+}
 /// Euler angles in degrees of `q`, each in [0, 360), such that Euler(result) == q.
 Vector3 EulerAngles(const Quaternion& q);
 /// Rotation of `degrees` about `axis` (need not be unit length).
@@ -67,7 +77,9 @@ Quaternion LookRotation(const Vector3& forward, const Vector3& up = Vector3(0, 1
 /// Shortest rotation turning `from` into `to`.
 Quaternion FromToRotation(const Vector3& from, const Vector3& to);
 Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t);
-inline Quaternion Identity() { return Quaternion(1, 0, 0, 0); }
+inline Quaternion Identity() {
+    return Quaternion(1, 0, 0, 0);
+}
 /// Angle in degrees between two rotations.
 float Angle(const Quaternion& a, const Quaternion& b);
 /// Angle in degrees between two directions.
@@ -83,13 +95,15 @@ struct Color {
     float r = 0, g = 0, b = 0, a = 1;
 
     constexpr Color() = default;
-    constexpr Color(float red, float green, float blue, float alpha = 1.0f) : r(red), g(green), b(blue), a(alpha) {}
+    constexpr Color(float red, float green, float blue, float alpha = 1.0f)
+        : r(red), g(green), b(blue), a(alpha) {}
 
     static constexpr Color White() { return {1, 1, 1, 1}; }
     static constexpr Color Black() { return {0, 0, 0, 1}; }
     static constexpr Color Clear() { return {0, 0, 0, 0}; }
     /// From 8-bit components.
-    static constexpr Color FromBytes(std::uint8_t r8, std::uint8_t g8, std::uint8_t b8, std::uint8_t a8 = 255) {
+    static constexpr Color FromBytes(std::uint8_t r8, std::uint8_t g8, std::uint8_t b8,
+                                     std::uint8_t a8 = 255) {
         return {r8 / 255.0f, g8 / 255.0f, b8 / 255.0f, a8 / 255.0f};
     }
     static Color Lerp(const Color& a, const Color& b, float t);
@@ -142,7 +156,9 @@ struct Rect {
     float YMax() const { return y + height; }
     Vector2 Center() const { return {x + width * 0.5f, y + height * 0.5f}; }
     /// Inclusive of the minimum edges, exclusive of the maximum ones.
-    bool Contains(const Vector2& p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
+    bool Contains(const Vector2& p) const {
+        return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height;
+    }
     bool operator==(const Rect&) const = default;
 };
 

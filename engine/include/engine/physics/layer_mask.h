@@ -30,7 +30,8 @@ public:
     static constexpr LayerMask DefaultRaycastLayers() { return LayerMask(~(1u << kIgnoreRaycastLayer)); }
     /// The set holding just `layer`; empty when `layer` is outside 0..31.
     static constexpr LayerMask FromLayer(int layer) {
-        return layer >= 0 && layer < kLayerCount ? LayerMask(1u << static_cast<unsigned>(layer)) : LayerMask();
+        return layer >= 0 && layer < kLayerCount ? LayerMask(1u << static_cast<unsigned>(layer))
+                                                 : LayerMask();
     }
     /// The set of the given layers; numbers outside 0..31 are ignored.
     static constexpr LayerMask FromLayers(std::initializer_list<int> layers) {

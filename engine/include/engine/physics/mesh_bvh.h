@@ -31,8 +31,8 @@ class Mesh;
 /// A ray prepared for the watertight triangle test: origin, shear constants and axis order.
 struct WatertightRay {
     Vector3 origin{0};
-    Vector3 direction{0, 0, 1};  // need not be unit length; distances come in its units
-    int kx = 0, ky = 1, kz = 2;   // permutation: kz is the dominant axis of the direction
+    Vector3 direction{0, 0, 1};    // need not be unit length; distances come in its units
+    int kx = 0, ky = 1, kz = 2;    // permutation: kz is the dominant axis of the direction
     float sx = 0, sy = 0, sz = 1;  // shear constants
 
     WatertightRay() = default;
@@ -53,10 +53,10 @@ bool IntersectTriangle(const WatertightRay& ray, const Vector3& a, const Vector3
 
 /// The nearest triangle hit by a cast into a MeshBvh.
 struct MeshHit {
-    float t = 0;                  // along the ray's direction, units of its length
-    std::uint32_t triangle = 0;   // index into the mesh's triangles
-    float u = 0, v = 0, w = 0;    // weights of the triangle's vertices a, b, c
-    Vector3 faceNormal{0};        // cross(b - a, c - a) in mesh space, not normalised
+    float t = 0;                 // along the ray's direction, units of its length
+    std::uint32_t triangle = 0;  // index into the mesh's triangles
+    float u = 0, v = 0, w = 0;   // weights of the triangle's vertices a, b, c
+    Vector3 faceNormal{0};       // cross(b - a, c - a) in mesh space, not normalised
 };
 
 class MeshBvh {

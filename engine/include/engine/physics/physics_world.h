@@ -47,7 +47,8 @@ public:
     bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = std::numeric_limits<float>::infinity(),
                  LayerMask mask = LayerMask::DefaultRaycastLayers());
     /// Every collider the ray hits (its nearest hit on each), nearest first.
-    std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance = std::numeric_limits<float>::infinity(),
+    std::vector<RaycastHit> RaycastAll(const Ray& ray,
+                                       float maxDistance = std::numeric_limits<float>::infinity(),
                                        LayerMask mask = LayerMask::DefaultRaycastLayers());
 
     /// Integrates every registered non-kinematic body by `dt` seconds (the FixedStep hook calls

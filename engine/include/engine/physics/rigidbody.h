@@ -93,7 +93,7 @@ private:
     Vector3 angularVelocity_{0};
     float drag_ = 0;
     float angularDrag_ = 0.05f;
-    Vector3 linearAccel_{0};   // accumulated for the next step, m/s²
+    Vector3 linearAccel_{0};        // accumulated for the next step, m/s²
     Vector3 angularAccelLocal_{0};  // accumulated for the next step, body axes, rad/s²
 };
 

@@ -82,7 +82,9 @@ public:
     Vector3 ViewportToScreenPoint(const Vector3& viewportPoint) const;
     /// The ray from the near plane through pixel (x, y); z is ignored.
     Ray ScreenPointToRay(const Vector3& screenPoint) const;
-    Ray ScreenPointToRay(const Vector2& screenPoint) const { return ScreenPointToRay(Vector3(screenPoint, 0.0f)); }
+    Ray ScreenPointToRay(const Vector2& screenPoint) const {
+        return ScreenPointToRay(Vector3(screenPoint, 0.0f));
+    }
     /// The ray from the near plane through viewport (x, y); z is ignored.
     Ray ViewportPointToRay(const Vector3& viewportPoint) const;
 

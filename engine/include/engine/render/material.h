@@ -48,7 +48,9 @@ public:
     bool HasColor(std::string_view property) const;
 
     /// Every property, by name (for the render device and for copying between materials).
-    const std::map<std::string, std::shared_ptr<Texture2D>, std::less<>>& Textures() const { return textures_; }
+    const std::map<std::string, std::shared_ptr<Texture2D>, std::less<>>& Textures() const {
+        return textures_;
+    }
     const std::map<std::string, float, std::less<>>& Floats() const { return floats_; }
 
     /// A new material with this one's shader, name and properties (textures shared, not copied).

@@ -2,9 +2,9 @@
 //
 // Positions, normals, texture coordinates and 32-bit triangle indices, plus the bounds of the
 // positions. A triangle (a, b, c) is clockwise seen from its front; its front normal is
-// normalize(cross(b - a, c - a)) in the engine's left-handed world. Meshes are shared assets (std::shared_ptr<Mesh>), read-only once
-// built; the physics module builds one BVH per mesh for mesh colliders, and the render device
-// uploads a mesh once. Changing the data after use calls for a new Mesh.
+// normalize(cross(b - a, c - a)) in the engine's left-handed world. Meshes are shared assets
+// (std::shared_ptr<Mesh>), read-only once built; the physics module builds one BVH per mesh for mesh
+// colliders, and the render device uploads a mesh once. Changing the data after use calls for a new Mesh.
 #pragma once
 
 #include <cstdint>
@@ -22,9 +22,9 @@ public:
 
     std::string name;
     std::vector<Vector3> positions;
-    std::vector<Vector3> normals;  // empty or one per position
-    std::vector<Vector2> uvs;      // empty or one per position
-    std::vector<Color> colors;     // empty or one per position
+    std::vector<Vector3> normals;        // empty or one per position
+    std::vector<Vector2> uvs;            // empty or one per position
+    std::vector<Color> colors;           // empty or one per position
     std::vector<std::uint32_t> indices;  // three per triangle
 
     std::size_t TriangleCount() const { return indices.size() / 3; }

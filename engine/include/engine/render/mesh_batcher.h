@@ -30,22 +30,22 @@ class Material;
 
 /// One opaque renderer offered to the batcher this frame.
 struct BatchCandidate {
-    std::uint64_t id = 0;           // the renderer's InstanceId(): follows it across frames
-    std::shared_ptr<Mesh> mesh;     // drawn mesh (not null)
+    std::uint64_t id = 0;                // the renderer's InstanceId(): follows it across frames
+    std::shared_ptr<Mesh> mesh;          // drawn mesh (not null)
     const Material* material = nullptr;  // valid for the frame; batches never mix materials
-    Matrix4x4 model{1.0f};          // local-to-world
-    Bounds worldBounds;             // the mesh's bounds carried by `model`
-    int group = 0;                  // draw-order key; a batch takes its first member's
+    Matrix4x4 model{1.0f};               // local-to-world
+    Bounds worldBounds;                  // the mesh's bounds carried by `model`
+    int group = 0;                       // draw-order key; a batch takes its first member's
 };
 
 /// One draw planned by the batcher: a renderer on its own, or a merged batch.
 struct BatchDraw {
     std::shared_ptr<Mesh> mesh;  // the renderer's own mesh, or the batch's world-space mesh
     const Material* material = nullptr;
-    Matrix4x4 model{1.0f};       // the renderer's matrix; identity for a batch
-    Bounds worldBounds;          // what culling tests
+    Matrix4x4 model{1.0f};  // the renderer's matrix; identity for a batch
+    Bounds worldBounds;     // what culling tests
     int group = 0;
-    std::size_t members = 1;     // renderers drawn by this draw
+    std::size_t members = 1;  // renderers drawn by this draw
 };
 
 class MeshBatcher {
@@ -76,9 +76,9 @@ public:
 private:
     struct Track {
         Matrix4x4 model{1.0f};
-        int still = 0;           // frames in a row without a change of matrix
-        int moves = 0;           // times it started moving after it had settled
-        std::uint64_t seen = 0;  // the plan that last saw it
+        int still = 0;               // frames in a row without a change of matrix
+        int moves = 0;               // times it started moving after it had settled
+        std::uint64_t seen = 0;      // the plan that last saw it
         const Mesh* mesh = nullptr;  // the mesh and version `batchable` was worked out for
         std::uint64_t version = 0;
         bool batchable = false;

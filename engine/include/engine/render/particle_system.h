@@ -79,9 +79,9 @@ public:
     std::vector<ParticleBurst> bursts;
     float gravityModifier = 0.0f;  // multiple of the world gravity (9.81 units/s² downward)
     int maxParticles = 1000;
-    float shapeAngle = 25.0f;   // cone half-angle around the object's +Z
-    float shapeRadius = 1.0f;   // radius of the cone's base disc
-    bool worldSpace = false;    // particles stay where born instead of moving with the object
+    float shapeAngle = 25.0f;  // cone half-angle around the object's +Z
+    float shapeRadius = 1.0f;  // radius of the cone's base disc
+    bool worldSpace = false;   // particles stay where born instead of moving with the object
     ParticleCurve sizeOverLifetime;
     ParticleGradient colorOverLifetime;
 

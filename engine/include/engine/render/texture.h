@@ -137,7 +137,9 @@ private:
         return m < 0 ? m + size : m;
     }
     std::size_t Index(int wx, int wy) const {
-        return (static_cast<std::size_t>(wy) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(wx)) * 4u;
+        return (static_cast<std::size_t>(wy) * static_cast<std::size_t>(width_) +
+                static_cast<std::size_t>(wx)) *
+               4u;
     }
     std::size_t Offset(int x, int y) const { return Index(WrapX(x), WrapY(y)); }
     // Widens the span [start, start + size) of a repeating axis of length `period` to hold a copy

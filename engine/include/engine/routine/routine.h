@@ -41,7 +41,7 @@ concept RoutineAwaitable = std::derived_from<std::remove_cvref_t<T>, detail::Rou
 /// The return type of a routine coroutine. Owns its coroutine frame until it is started (or
 /// awaited); a Routine that is never started is freed without running.
 class Routine {
-  public:
+public:
     struct promise_type {
         Routine get_return_object() noexcept { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() const noexcept { return {}; }
@@ -86,7 +86,7 @@ class Routine {
     /// Engine internal: hands the frame over to the scheduler.
     Handle Release() noexcept { return std::exchange(handle_, {}); }
 
-  private:
+private:
     explicit Routine(Handle handle) noexcept : handle_(handle) {}
     void Free() noexcept {
         if (handle_) std::exchange(handle_, {}).destroy();
@@ -98,7 +98,7 @@ class Routine {
 
 /// Resumes in the Routines phase of the next frame.
 class NextFrame : public detail::RoutineWaitTag {
-  public:
+public:
     bool await_ready() const noexcept { return false; }
     bool await_suspend(Routine::Handle routine) const;
     void await_resume() const noexcept {}
@@ -107,49 +107,49 @@ class NextFrame : public detail::RoutineWaitTag {
 /// Resumes on the first later frame by which `seconds` of scaled game time have passed since the
 /// wait began. Zero or negative: the next frame.
 class WaitForSeconds : public detail::RoutineWaitTag {
-  public:
+public:
     explicit WaitForSeconds(float seconds) : seconds_(seconds) {}
     bool await_ready() const noexcept { return false; }
     bool await_suspend(Routine::Handle routine) const;
     void await_resume() const noexcept {}
 
-  private:
+private:
     float seconds_;
 };
 
 /// As WaitForSeconds, in unscaled real seconds (ignores the time scale).
 class WaitForSecondsRealtime : public detail::RoutineWaitTag {
-  public:
+public:
     explicit WaitForSecondsRealtime(float seconds) : seconds_(seconds) {}
     bool await_ready() const noexcept { return false; }
     bool await_suspend(Routine::Handle routine) const;
     void await_resume() const noexcept {}
 
-  private:
+private:
     float seconds_;
 };
 
 /// Checks `predicate` once per frame from the next frame on; resumes in the first frame it is true.
 class WaitUntil : public detail::RoutineWaitTag {
-  public:
+public:
     explicit WaitUntil(std::function<bool()> predicate) : predicate_(std::move(predicate)) {}
     bool await_ready() const noexcept { return false; }
     bool await_suspend(Routine::Handle routine);
     void await_resume() const noexcept {}
 
-  private:
+private:
     std::function<bool()> predicate_;
 };
 
 /// Checks `predicate` once per frame from the next frame on; resumes in the first frame it is false.
 class WaitWhile : public detail::RoutineWaitTag {
-  public:
+public:
     explicit WaitWhile(std::function<bool()> predicate) : predicate_(std::move(predicate)) {}
     bool await_ready() const noexcept { return false; }
     bool await_suspend(Routine::Handle routine);
     void await_resume() const noexcept {}
 
-  private:
+private:
     std::function<bool()> predicate_;
 };
 

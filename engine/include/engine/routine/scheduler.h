@@ -40,7 +40,7 @@ struct RoutineControl {
 
 /// A weak handle to a started routine; copyable; outliving the routine (or the world) is fine.
 class RoutineHandle {
-  public:
+public:
     RoutineHandle() = default;
     /// True until the routine ends or is stopped by any of the causes in the overview.
     bool IsRunning() const;
@@ -48,7 +48,7 @@ class RoutineHandle {
     /// segment runs on to its next wait. No effect on an ended routine or an empty handle.
     void Stop();
 
-  private:
+private:
     friend class RoutineScheduler;
     explicit RoutineHandle(std::shared_ptr<detail::RoutineControl> control) : control_(std::move(control)) {}
     std::shared_ptr<detail::RoutineControl> control_;
@@ -56,7 +56,7 @@ class RoutineHandle {
 
 /// The per-world service that owns started routines and resumes them each frame.
 class RoutineScheduler final : public WorldService {
-  public:
+public:
     explicit RoutineScheduler(World& world);
     ~RoutineScheduler() override;
     RoutineScheduler(const RoutineScheduler&) = delete;
@@ -75,7 +75,7 @@ class RoutineScheduler final : public WorldService {
     /// frees the frames of stopped ones. Called by the world's frame; public for tests.
     void ResumeDue();
 
-  private:
+private:
     void Drive(detail::RoutineState& state);
     void Sweep();
     static void FreeFrames(detail::RoutineState& state);

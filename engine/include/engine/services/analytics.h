@@ -6,8 +6,8 @@
 // `<data folder>/analytics.jsonl`, for example
 //   {"event":"progression_start","label":"3","time":"2025-01-31T12:00:00.250Z","session":4}
 // with "time" in UTC and "session" numbering the runs that wrote to the file (one more than the
-// highest number already in it; the first is 1). RecordingAnalytics keeps the calls for tests. AnalyticsService holds the
-// world's backend; Analytics is the static facade. Main thread only.
+// highest number already in it; the first is 1). RecordingAnalytics keeps the calls for tests.
+// AnalyticsService holds the world's backend; Analytics is the static facade. Main thread only.
 //
 // FileAnalytics policy: events that arrive before Initialize are still written (nothing is lost),
 // with one warning line in the log the first time; a second Initialize does nothing. A line torn
@@ -104,7 +104,9 @@ public:
         bool operator==(const Event&) const = default;
     };
     void Initialize() override { events_.push_back({Kind::Initialize, {}}); }
-    void ProgressionStart(std::string_view label) override { events_.push_back({Kind::ProgressionStart, std::string(label)}); }
+    void ProgressionStart(std::string_view label) override {
+        events_.push_back({Kind::ProgressionStart, std::string(label)});
+    }
     void ProgressionComplete(std::string_view label) override {
         events_.push_back({Kind::ProgressionComplete, std::string(label)});
     }

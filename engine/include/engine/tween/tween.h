@@ -38,7 +38,7 @@ class Tween;
 namespace detail {
 struct TweenState;
 Tween StartBuiltTween(World& world, std::shared_ptr<TweenState> state, float duration);
-}
+}  // namespace detail
 
 /// A handle to one tween. Copies refer to the same tween; a default-constructed handle is inactive.
 class Tween {

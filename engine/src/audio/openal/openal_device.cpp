@@ -250,7 +250,9 @@ struct OpenAlAudioDevice::Impl {
         return s;
     }
 
-    static bool Holds(const VoiceParams& p) { return !(p.pitch > 0); }
+    static bool Holds(const VoiceParams& p) {
+        return !(p.pitch > 0);
+    }
 
     void Apply(Voice& v, const VoiceParams& p) {
         v.params = p;

@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec) {
-        std::fprintf(stderr, "synth_preview: cannot create '%s': %s\n", folder.string().c_str(), ec.message().c_str());
+        std::fprintf(stderr, "synth_preview: cannot create '%s': %s\n", folder.string().c_str(),
+                     ec.message().c_str());
         return 1;
     }
     int failures = 0;
@@ -32,7 +33,8 @@ int main(int argc, char** argv) {
             peak = std::fmax(peak, std::fabs(static_cast<double>(s)));
             sum += static_cast<double>(s) * static_cast<double>(s);
         }
-        const double rms = clip->Samples().empty() ? 0 : std::sqrt(sum / static_cast<double>(clip->Samples().size()));
+        const double rms =
+            clip->Samples().empty() ? 0 : std::sqrt(sum / static_cast<double>(clip->Samples().size()));
         const std::string path = (folder / (name + ".wav")).string();
         std::string error;
         if (!engine::WriteWav16(path, *clip, &error)) {
@@ -40,8 +42,9 @@ int main(int argc, char** argv) {
             ++failures;
             continue;
         }
-        std::printf("%-14s %5.2f s%s  peak %.3f  rms %.3f  -> %s\n", name.c_str(), static_cast<double>(clip->Length()),
-                    params->loop ? " loop" : "     ", peak, rms, path.c_str());
+        std::printf("%-14s %5.2f s%s  peak %.3f  rms %.3f  -> %s\n", name.c_str(),
+                    static_cast<double>(clip->Length()), params->loop ? " loop" : "     ", peak, rms,
+                    path.c_str());
     }
     return failures ? 1 : 0;
 }

@@ -1,7 +1,8 @@
 // GPU copies of meshes and textures, keyed by the CPU objects and dropped when those die.
 //
 // Meshes are uploaded once per Mesh::Version(). Textures are uploaded whole on first sight and
-// afterwards only their pending rectangle, taken at most once per frame (Texture2D::TakeUploadRects, cut at the texture's edges).
+// afterwards only their pending rectangle, taken at most once per frame (Texture2D::TakeUploadRects, cut at
+// the texture's edges).
 #pragma once
 
 #include <cstdint>
@@ -41,7 +42,6 @@ public:
     void BindTexture(const std::shared_ptr<Texture2D>& texture, int unit);
     /// The GL name of `texture` after bringing it up to date (white texel when null).
     GLuint Texture(const std::shared_ptr<Texture2D>& texture);
-
 
 private:
     struct MeshEntry {
