@@ -98,8 +98,11 @@ struct InstanceKey {
 };
 struct InstanceKeyHash {
     std::size_t operator()(const InstanceKey& k) const {
+        // The golden-ratio constant at the width of size_t (32 bits in the web build).
+        constexpr std::size_t kGolden =
+            sizeof(std::size_t) >= 8 ? static_cast<std::size_t>(0x9E3779B97F4A7C15ull) : 0x9E3779B9u;
         const std::size_t a = std::hash<const void*>()(k.mesh), b = std::hash<const void*>()(k.material);
-        return a ^ (b + 0x9E3779B97F4A7C15ull + (a << 6) + (a >> 2)) ^ static_cast<std::size_t>(k.mirrored);
+        return a ^ (b + kGolden + (a << 6) + (a >> 2)) ^ static_cast<std::size_t>(k.mirrored);
     }
 };
 
