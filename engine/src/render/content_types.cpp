@@ -22,6 +22,7 @@
 #include "engine/render/obj_mesh.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/png.h"
+#include "engine/render/skinned_mesh_renderer.h"
 #include "engine/render/texture.h"
 #include "engine/render/texture_generator.h"
 
@@ -34,6 +35,11 @@ namespace engine {
 void MeshRenderer::Describe(TypeInfo<MeshRenderer>& t) {
     t.Field("mesh", &MeshRenderer::mesh_);
     t.Field("material", &MeshRenderer::material_);
+}
+
+void SkinnedMeshRenderer::Describe(TypeInfo<SkinnedMeshRenderer>& t) {
+    t.Base<MeshRenderer>();
+    t.Field("rootBone", &SkinnedMeshRenderer::rootBone_);
 }
 
 void Camera::Describe(TypeInfo<Camera>& t) {
@@ -415,6 +421,7 @@ std::shared_ptr<Material> LoadMaterial(const Json& doc, ReadContext& ctx) {
 void RegisterRenderContentTypes(AssetDatabase& db) {
     ComponentRegistry& c = db.Components();
     c.Register<MeshRenderer>("MeshRenderer");
+    c.Register<SkinnedMeshRenderer>("SkinnedMeshRenderer");
     c.Register<Camera>("Camera");
     c.Register<ParticleSystem>("ParticleSystem");
 

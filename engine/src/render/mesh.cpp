@@ -59,6 +59,39 @@ std::string Mesh::Validate() const {
     for (std::size_t i = 0; i < uvs.size(); ++i)
         if (!std::isfinite(uvs[i].x) || !std::isfinite(uvs[i].y))
             return "uv " + std::to_string(i) + " is not finite";
+    return ValidateBones();
+}
+
+std::string Mesh::ValidateBones() const {
+    const std::size_t n = positions.size();
+    const std::size_t bones = boneNames.size();
+    if (bindPoses.size() != bones)
+        return std::to_string(bindPoses.size()) + " bind poses for " + std::to_string(bones) + " bones";
+    if (bones > kMaxBones) return std::to_string(bones) + " bones, more than " + std::to_string(kMaxBones);
+    if (boneWeights.empty()) return "";
+    if (boneWeights.size() != n)
+        return std::to_string(boneWeights.size()) + " bone weights for " + std::to_string(n) + " positions";
+    if (bones == 0) return "bone weights without bones";
+    for (std::size_t b = 0; b < bones; ++b)
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r)
+                if (!std::isfinite(bindPoses[b][c][r]))
+                    return "bind pose " + std::to_string(b) + " is not finite";
+    for (std::size_t i = 0; i < n; ++i) {
+        const BoneWeights& w = boneWeights[i];
+        float sum = 0.0f;
+        for (std::size_t k = 0; k < 4; ++k) {
+            if (!std::isfinite(w.weights[k]) || w.weights[k] < 0.0f)
+                return "vertex " + std::to_string(i) + ": weight " + std::to_string(k) +
+                       " is not a finite weight";
+            if (w.bones[k] >= bones)
+                return "vertex " + std::to_string(i) + ": bone " + std::to_string(w.bones[k]) + " beyond " +
+                       std::to_string(bones) + " bones";
+            sum += w.weights[k];
+        }
+        if (std::fabs(sum - 1.0f) > 1e-3f)
+            return "vertex " + std::to_string(i) + ": weights sum to " + std::to_string(sum) + ", not 1";
+    }
     return "";
 }
 

@@ -11,6 +11,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_primitives.h"
+#include "support/skinned_tube.h"
 #include "support/test_world.h"
 
 using namespace engine;
@@ -324,6 +325,66 @@ TEST(Mesh, ValidateNamesTheProblem) {
     };
     for (const auto& c : cases) {
         auto m = primitives::Quad();
+        c.spoil(*m);
+        const std::string error = m->Validate();
+        if (std::string(c.mentions).empty())
+            EXPECT_EQ(error, "") << c.what;
+        else
+            EXPECT_NE(error.find(c.mentions), std::string::npos) << c.what << ": " << error;
+    }
+}
+
+TEST(Mesh, ValidateNamesBoneProblems) {
+    const struct {
+        const char* what;
+        std::function<void(Mesh&)> spoil;
+        const char* mentions;
+    } cases[] = {
+        {"fine", [](Mesh&) {}, ""},
+        {"rigid: no bones at all",
+         [](Mesh& m) {
+             m.boneWeights.clear();
+             m.boneNames.clear();
+             m.bindPoses.clear();
+         },
+         ""},
+        {"weights short of 1",
+         [](Mesh& m) {
+             m.boneWeights[7].weights = {0.5f, 0.4f, 0.0f, 0.0f};
+         },
+         "vertex 7: weights sum"},
+        {"weights just within rounding",
+         [](Mesh& m) {
+             m.boneWeights[7].weights = {0.5f, 0.5004f, 0.0f, 0.0f};
+         },
+         ""},
+        {"NaN weight", [](Mesh& m) { m.boneWeights[3].weights[2] = std::nanf(""); }, "vertex 3: weight 2"},
+        {"negative weight",
+         [](Mesh& m) {
+             m.boneWeights[3].weights = {1.5f, -0.5f, 0.0f, 0.0f};
+         },
+         "vertex 3: weight 1"},
+        {"bone beyond the bones", [](Mesh& m) { m.boneWeights[5].bones[1] = 2; },
+         "vertex 5: bone 2 beyond 2"},
+        {"unused slot beyond the bones", [](Mesh& m) { m.boneWeights[5].bones[3] = 9; }, "vertex 5: bone 9"},
+        {"short bone weights", [](Mesh& m) { m.boneWeights.pop_back(); }, "bone weights for"},
+        {"bind pose missing", [](Mesh& m) { m.bindPoses.pop_back(); }, "1 bind poses for 2 bones"},
+        {"NaN bind pose", [](Mesh& m) { m.bindPoses[1][3][1] = std::nanf(""); }, "bind pose 1"},
+        {"weights without bones",
+         [](Mesh& m) {
+             m.boneNames.clear();
+             m.bindPoses.clear();
+         },
+         "without bones"},
+        {"too many bones",
+         [](Mesh& m) {
+             m.boneNames.resize(Mesh::kMaxBones + 1);
+             m.bindPoses.resize(Mesh::kMaxBones + 1, Matrix4x4(1.0f));
+         },
+         "more than 64"},
+    };
+    for (const auto& c : cases) {
+        auto m = engine::testing::SkinnedTube();
         c.spoil(*m);
         const std::string error = m->Validate();
         if (std::string(c.mentions).empty())

@@ -20,6 +20,7 @@ namespace engine {
 template <class T>
 class TypeInfo;
 class RenderRegistry;
+class SkinnedMeshRenderer;
 
 class MeshRenderer : public Component {
 public:
@@ -46,8 +47,11 @@ public:
     void SetMaterial(std::shared_ptr<engine::Material> material) { SetSharedMaterial(std::move(material)); }
 
     /// The mesh's bounds carried through the object's local-to-world matrix: the box around the
-    /// transformed box. Without a mesh, an empty box at the object's position.
-    Bounds WorldBounds() const;
+    /// transformed box. Without a mesh, an empty box at the object's position. (A skinned
+    /// renderer's box follows its pose.)
+    virtual Bounds WorldBounds() const;
+    /// This renderer as a skinned one, or nullptr (the device draws skinned renderers apart).
+    virtual const SkinnedMeshRenderer* AsSkinned() const { return nullptr; }
 
     /// Content fields "mesh", "material": asset references (render/content_types.cpp).
     static void Describe(TypeInfo<MeshRenderer>& t);

@@ -16,6 +16,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_simulation.h"
 #include "engine/render/render_registry.h"
+#include "engine/render/skinned_mesh_renderer.h"
 #include "engine/render/sky.h"
 #include "render/gles3/gl.h"
 #include "render/gles3/gpu_cache.h"
@@ -60,7 +61,8 @@ struct SurfaceProgram {
     GLint model = -1, viewProjection = -1, normalMatrix = -1, color = -1, dirtColor = -1, maskOpacity = -1,
           smoothness = -1, specular = -1, under = -1, lit = -1, dirt = -1, overlay = -1, cameraPosition = -1,
           lightDirection = -1, lightColor = -1, skyAmbient = -1, groundAmbient = -1, shadowMatrix = -1,
-          shadowStrength = -1, shadowFilter = -1, occluders = -1, occluderCount = -1, instanced = -1;
+          shadowStrength = -1, shadowFilter = -1, occluders = -1, occluderCount = -1, instanced = -1,
+          skinned = -1, bones = -1;
 };
 
 // The key light's view of the shadow casters this frame.
@@ -125,7 +127,8 @@ struct DrawItem {
     bool transparent;
     int group;                 // order of the material's first renderer: keeps the opaque order stable
     std::size_t sequence = 0;  // order of collection: ties of the sorts keep it
-    InstanceGroup* instances = nullptr;  // set for an instanced draw (model unused)
+    InstanceGroup* instances = nullptr;         // set for an instanced draw (model unused)
+    const SkinnedMeshRenderer* skin = nullptr;  // set for a skinned draw (model: its root, if drawn rigid)
 };
 
 // Soft-disc quads (blob shadows and particles) share one vertex layout.
@@ -166,6 +169,8 @@ private:
     void AddShadows(const std::vector<Bounds>& shadows, std::vector<DiscVertex>& out) const;
     void AddParticles(const Camera& camera, std::vector<DiscVertex>& out);
     void EnsureQuadIndices(std::size_t quads, RenderStats& stats);
+    /// Sets the bone array `location` to the skin's current matrices; false when it has none.
+    bool SetBones(const SkinnedMeshRenderer& skin, GLint location);
 
     std::unique_ptr<GraphicsContext> context_;
     std::string description_;
@@ -178,7 +183,8 @@ private:
     GLint discViewProjection_ = -1, discHardness_ = -1;
     GLuint emptyVao_ = 0;
     GLuint depthProgram_ = 0;
-    GLint depthModel_ = -1, depthViewProjection_ = -1, depthInstanced_ = -1;
+    GLint depthModel_ = -1, depthViewProjection_ = -1, depthInstanced_ = -1, depthSkinned_ = -1,
+          depthBones_ = -1;
     GLuint shadowFbo_ = 0, shadowMap_ = 0;
     ShadowView shadow_;
     std::vector<float> occluders_;  // x, y, z, radius per contact-shadow sphere
@@ -218,6 +224,9 @@ private:
         std::size_t order;
     };
     std::vector<Sphere> occluderSpheres_;
+    // Skinned renderers whose material casts shadows, culled or not (their bounds fit the map).
+    std::vector<std::pair<DrawItem, Bounds>> skinnedCasters_;
+    std::vector<float> boneRows_;  // the rows of the skin matrices being set
     std::unordered_map<InstanceKey, InstanceGroup, InstanceKeyHash> instanceGroups_;
     bool reportedGlError_ = false;
 };
@@ -289,6 +298,8 @@ bool Gles3Device::Init(std::string* error) {
     surface_.occluders = uniform("uOccluders");
     surface_.occluderCount = uniform("uOccluderCount");
     surface_.instanced = uniform("uInstanced");
+    surface_.skinned = uniform("uSkinned");
+    surface_.bones = uniform("uBones");
     glUseProgram(s);
     glUniform1i(uniform("uMainTex"), 0);
     glUniform1i(uniform("uMask"), 1);
@@ -309,6 +320,8 @@ bool Gles3Device::Init(std::string* error) {
 
     depthModel_ = glGetUniformLocation(depthProgram_, "uModel");
     depthInstanced_ = glGetUniformLocation(depthProgram_, "uInstanced");
+    depthSkinned_ = glGetUniformLocation(depthProgram_, "uSkinned");
+    depthBones_ = glGetUniformLocation(depthProgram_, "uBones");
     depthViewProjection_ = glGetUniformLocation(depthProgram_, "uViewProjection");
     discViewProjection_ = glGetUniformLocation(discProgram_, "uViewProjection");
     discHardness_ = glGetUniformLocation(discProgram_, "uHardness");
@@ -542,9 +555,28 @@ void Gles3Device::CollectRenderers(World& world, const Camera& camera, bool adva
     lastMaterial_ = 0;
     candidates_.clear();
     offers_.clear();
+    skinnedCasters_.clear();
     std::size_t sequence = 0;
     for (MeshRenderer* r : world.Service<RenderRegistry>().Renderers()) {
         if (!r->IsVisible() || !r->Mesh() || !r->SharedMaterial()) continue;
+        if (const SkinnedMeshRenderer* skin = r->AsSkinned()) {
+            // Drawn one by one in its current pose: never batched or instanced.
+            const Bounds bounds = skin->WorldBounds();
+            const Material* material = r->SharedMaterial().get();
+            const MaterialInfo& info = InfoOf(*material);
+            if (info.shadow) shadows.push_back(bounds);
+            DrawItem item{material,
+                          &r->Mesh(),
+                          skin->RootBone().LocalToWorldMatrix(),
+                          glm::dot(bounds.center - eye, forward),
+                          info.transparent,
+                          info.group,
+                          sequence++};
+            item.skin = skin;
+            if (info.castsShadows && !info.transparent) skinnedCasters_.emplace_back(item, bounds);
+            if (frustum.Intersects(bounds)) (info.transparent ? transparent : opaque).push_back(item);
+            continue;
+        }
         const Matrix4x4& model = r->transform().LocalToWorldMatrix();
         const Bounds bounds = r->Mesh()->GetBounds().Transformed(model);
         const Material* material = r->SharedMaterial().get();
@@ -713,6 +745,18 @@ void Gles3Device::DrawSurfaces(const std::vector<DrawItem>& items, const Camera&
                     glEnable(GL_CULL_FACE);
             }
         }
+        if (item.skin && gpu.skinned && SetBones(*item.skin, surface_.bones)) {
+            // The skin matrices take the vertices to the world; a mirroring pose turns the faces.
+            glFrontFace(glm::determinant(glm::mat3(item.skin->SkinMatrices().front())) < 0.0f ? GL_CCW
+                                                                                              : GL_CW);
+            glUniform1f(surface_.skinned, 1.0f);
+            glBindVertexArray(gpu.vao);
+            glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+            glUniform1f(surface_.skinned, 0.0f);
+            ++stats.drawCalls;
+            stats.triangles += gpu.indexCount / 3;
+            continue;
+        }
         if (item.instances) {
             InstanceGroup& g = *item.instances;
             const auto count = static_cast<GLsizei>(g.instances.size() / kInstanceFloats);
@@ -768,6 +812,7 @@ void Gles3Device::DrawShadowMap(RenderStats& stats) {
         if (d.material->GetFloat("_CastShadows", 0.0f) > 0.5f) addCaster(d.worldBounds);
     for (const auto& [key, g] : instanceGroups_)
         if (g.castsShadows && g.members >= kMinInstances && !g.instances.empty()) addCaster(g.bounds);
+    for (const auto& caster : skinnedCasters_) addCaster(caster.second);
     shadow_ = ShadowView{};
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glViewport(0, 0, kShadowMapSize, kShadowMapSize);
@@ -815,6 +860,21 @@ void Gles3Device::DrawShadowMap(RenderStats& stats) {
         glUniformMatrix4fv(depthModel_, 1, GL_FALSE, &d.model[0][0]);
         glBindVertexArray(gpu.vao);
         glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats.drawCalls;
+        ++stats.shadowDrawCalls;
+        stats.triangles += gpu.indexCount / 3;
+        stats.shadowTriangles += gpu.indexCount / 3;
+    }
+    for (const auto& caster : skinnedCasters_) {
+        const DrawItem& item = caster.first;
+        const GpuMesh& gpu = cache_->Mesh(*item.mesh);
+        if (!gpu.valid) continue;
+        const bool skinned = gpu.skinned && SetBones(*item.skin, depthBones_);
+        if (!skinned) glUniformMatrix4fv(depthModel_, 1, GL_FALSE, &item.model[0][0]);
+        glUniform1f(depthSkinned_, skinned ? 1.0f : 0.0f);
+        glBindVertexArray(gpu.vao);
+        glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+        glUniform1f(depthSkinned_, 0.0f);
         ++stats.drawCalls;
         ++stats.shadowDrawCalls;
         stats.triangles += gpu.indexCount / 3;
@@ -944,6 +1004,19 @@ void Gles3Device::DrawDiscs(const std::vector<DiscVertex>& vertices, const Matri
     ++stats.drawCalls;
     stats.triangles += static_cast<std::int64_t>(quads * 2);
     glBindVertexArray(0);
+}
+
+static_assert(shaders::kMaxBones == static_cast<int>(Mesh::kMaxBones), "the bone array holds a mesh's bones");
+
+bool Gles3Device::SetBones(const SkinnedMeshRenderer& skin, GLint location) {
+    const std::vector<Matrix4x4>& matrices = skin.SkinMatrices();
+    if (matrices.empty() || matrices.size() > static_cast<std::size_t>(shaders::kMaxBones)) return false;
+    boneRows_.clear();
+    for (const Matrix4x4& m : matrices)
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 4; ++column) boneRows_.push_back(m[column][row]);
+    glUniform4fv(location, static_cast<GLsizei>(matrices.size() * 3), boneRows_.data());
+    return true;
 }
 
 bool Gles3Device::ReadPixels(RenderImage& out) {

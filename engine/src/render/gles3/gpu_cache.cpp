@@ -17,6 +17,11 @@ struct MeshVertex {
     float color[4];
 };
 
+struct SkinVertex {
+    std::uint8_t bones[4];
+    float weights[4];
+};
+
 void SetTextureParameters() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -39,6 +44,7 @@ GpuCache::~GpuCache() {
         glDeleteVertexArrays(1, &e.gpu.vao);
         glDeleteBuffers(1, &e.gpu.vbo);
         glDeleteBuffers(1, &e.gpu.ibo);
+        if (e.gpu.skinVbo) glDeleteBuffers(1, &e.gpu.skinVbo);
     }
     for (auto& [key, e] : textures_) glDeleteTextures(1, &e.id);
     glDeleteTextures(1, &white_);
@@ -55,6 +61,7 @@ void GpuCache::Collect() {
             glDeleteVertexArrays(1, &it->second.gpu.vao);
             glDeleteBuffers(1, &it->second.gpu.vbo);
             glDeleteBuffers(1, &it->second.gpu.ibo);
+            if (it->second.gpu.skinVbo) glDeleteBuffers(1, &it->second.gpu.skinVbo);
             it = meshes_.erase(it);
         } else {
             ++it;
@@ -137,9 +144,35 @@ void GpuCache::Upload(MeshEntry& entry, const engine::Mesh& mesh) {
     attribute(shaders::kNormal, 3, offsetof(MeshVertex, normal));
     attribute(shaders::kUv, 2, offsetof(MeshVertex, uv));
     attribute(shaders::kColor, 4, offsetof(MeshVertex, color));
+    gpu.skinned = mesh.IsSkinned();
+    GLsizeiptr skinBytes = 0;
+    if (gpu.skinned) {
+        std::vector<SkinVertex> skin(n);
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t k = 0; k < 4; ++k) {
+                skin[i].bones[k] = mesh.boneWeights[i].bones[k];
+                skin[i].weights[k] = mesh.boneWeights[i].weights[k];
+            }
+        if (!gpu.skinVbo) glGenBuffers(1, &gpu.skinVbo);
+        glBindBuffer(GL_ARRAY_BUFFER, gpu.skinVbo);
+        skinBytes = static_cast<GLsizeiptr>(skin.size() * sizeof(SkinVertex));
+        glBufferData(GL_ARRAY_BUFFER, skinBytes, skin.data(), GL_STATIC_DRAW);
+        const auto skinStride = static_cast<GLsizei>(sizeof(SkinVertex));
+        glEnableVertexAttribArray(shaders::kBoneIndices);
+        glVertexAttribPointer(
+            shaders::kBoneIndices, 4, GL_UNSIGNED_BYTE, GL_FALSE, skinStride,
+            reinterpret_cast<const void*>(static_cast<std::uintptr_t>(offsetof(SkinVertex, bones))));
+        glEnableVertexAttribArray(shaders::kBoneWeights);
+        glVertexAttribPointer(
+            shaders::kBoneWeights, 4, GL_FLOAT, GL_FALSE, skinStride,
+            reinterpret_cast<const void*>(static_cast<std::uintptr_t>(offsetof(SkinVertex, weights))));
+    } else {
+        glDisableVertexAttribArray(shaders::kBoneIndices);
+        glDisableVertexAttribArray(shaders::kBoneWeights);
+    }
     glBindVertexArray(0);
     gpu.indexCount = static_cast<GLsizei>(mesh.indices.size());
-    stats_->meshUploadBytes += vertexBytes + indexBytes;
+    stats_->meshUploadBytes += vertexBytes + indexBytes + skinBytes;
 }
 
 GLuint GpuCache::Texture(const std::shared_ptr<Texture2D>& texture) {

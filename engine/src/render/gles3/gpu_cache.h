@@ -1,8 +1,9 @@
 // GPU copies of meshes and textures, keyed by the CPU objects and dropped when those die.
 //
-// Meshes are uploaded once per Mesh::Version(). Textures are uploaded whole on first sight and
-// afterwards only their pending rectangle, taken at most once per frame (Texture2D::TakeUploadRects, cut at
-// the texture's edges).
+// Meshes are uploaded once per Mesh::Version(); a skinned mesh's bone weights go into a second
+// buffer of the same vertex array, which rigid draws leave unread. Textures are uploaded whole on first sight
+// and afterwards only their pending rectangle, taken at most once per frame (Texture2D::TakeUploadRects, cut
+// at the texture's edges).
 #pragma once
 
 #include <cstdint>
@@ -20,8 +21,10 @@ struct GpuMesh {
     GLuint vao = 0;
     GLuint vbo = 0;
     GLuint ibo = 0;
+    GLuint skinVbo = 0;  // bone indices and weights of a skinned mesh (kBoneIndices, kBoneWeights)
     GLsizei indexCount = 0;
-    bool valid = false;  // false: the mesh failed validation and is not drawn
+    bool skinned = false;  // the mesh has bone weights, bound in the vertex array
+    bool valid = false;    // false: the mesh failed validation and is not drawn
 };
 
 class GpuCache {

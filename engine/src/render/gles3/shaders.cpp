@@ -15,6 +15,23 @@ uniform mat4 uModel;
 uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
 uniform float uInstanced;
+#define kMaxBones 64
+layout(location = 8) in vec4 aBoneIndices;
+layout(location = 9) in vec4 aBoneWeights;
+uniform vec4 uBones[kMaxBones * 3];  // skin matrices' top three rows: bind space -> world
+uniform float uSkinned;
+// The vertex's skin matrix: its bones' matrices blended by weight (rows, as uploaded).
+mat4 SkinMatrix() {
+    vec4 r0 = vec4(0.0), r1 = vec4(0.0), r2 = vec4(0.0);
+    for (int k = 0; k < 4; ++k) {
+        float w = aBoneWeights[k];
+        int b = int(aBoneIndices[k] + 0.5) * 3;
+        r0 += uBones[b] * w;
+        r1 += uBones[b + 1] * w;
+        r2 += uBones[b + 2] * w;
+    }
+    return transpose(mat4(r0, r1, r2, vec4(0.0, 0.0, 0.0, 1.0)));
+}
 out vec3 vWorldPosition;
 out vec3 vNormal;
 out vec2 vUv;
@@ -22,12 +39,15 @@ out vec4 vColor;
 void main() {
     mat4 model = uModel;
     mat3 normalMatrix = uNormalMatrix;
-    if (uInstanced > 0.5) {
+    if (uSkinned > 0.5 || uInstanced > 0.5) {
         // Each instance brings its model matrix's top three rows; the normals take its cofactor
         // matrix (the
         // inverse transpose times the determinant: the same directions, and defined for a
         // member scaled to nothing), turned round when the matrix mirrors.
-        model = transpose(mat4(aInstanceRow0, aInstanceRow1, aInstanceRow2, vec4(0.0, 0.0, 0.0, 1.0)));
+        // A skinned vertex takes its blended skin matrix the same way.
+        model = uSkinned > 0.5
+                    ? SkinMatrix()
+                    : transpose(mat4(aInstanceRow0, aInstanceRow1, aInstanceRow2, vec4(0.0, 0.0, 0.0, 1.0)));
         vec3 x = model[0].xyz;
         vec3 y = model[1].xyz;
         vec3 z = model[2].xyz;
@@ -163,9 +183,28 @@ layout(location = 6) in vec4 aInstanceRow2;
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
 uniform float uInstanced;
+#define kMaxBones 64
+layout(location = 8) in vec4 aBoneIndices;
+layout(location = 9) in vec4 aBoneWeights;
+uniform vec4 uBones[kMaxBones * 3];  // skin matrices' top three rows: bind space -> world
+uniform float uSkinned;
+// The vertex's skin matrix: its bones' matrices blended by weight (rows, as uploaded).
+mat4 SkinMatrix() {
+    vec4 r0 = vec4(0.0), r1 = vec4(0.0), r2 = vec4(0.0);
+    for (int k = 0; k < 4; ++k) {
+        float w = aBoneWeights[k];
+        int b = int(aBoneIndices[k] + 0.5) * 3;
+        r0 += uBones[b] * w;
+        r1 += uBones[b + 1] * w;
+        r2 += uBones[b + 2] * w;
+    }
+    return transpose(mat4(r0, r1, r2, vec4(0.0, 0.0, 0.0, 1.0)));
+}
 void main() {
     mat4 model = uModel;
-    if (uInstanced > 0.5)
+    if (uSkinned > 0.5)
+        model = SkinMatrix();
+    else if (uInstanced > 0.5)
         model = transpose(mat4(aInstanceRow0, aInstanceRow1, aInstanceRow2, vec4(0.0, 0.0, 0.0, 1.0)));
     gl_Position = uViewProjection * (model * vec4(aPosition, 1.0));
 }

@@ -12,8 +12,14 @@ enum Attribute : unsigned {
     kExtra0 = 4,
     kExtra1 = 5,
     kExtra2 = 6,
-    kExtra3 = 7
+    kExtra3 = 7,
+    kBoneIndices = 8,  // skinned meshes: four bone indices (bytes, read as floats)
+    kBoneWeights = 9   // and their four weights
 };
+
+/// Bones a skinned draw can take (Mesh::kMaxBones): three vec4 rows each in the vertex stage,
+/// 192 of the 256 vectors GLES 3.0 guarantees.
+constexpr int kMaxBones = 64;
 
 extern const char* const kSurfaceVertex;
 extern const char* const kSurfaceFragment;
