@@ -77,11 +77,17 @@ bool InstallRenderer(WebApp& app) {
 
 void WatchThePage(WebApp& app) {
     engine::web::WebPage& page = *app.page;
+    // A hidden page runs no frames, so a looping sound (the hose, the grinder) would go on
+    // unattended: sound holds until the page is back, and goes on where it was.
     page.OnHidden = [&app] {
+        app.world->Service<engine::AudioSystem>().SetPaused(true);
         app.world->RunQuitPath();
         engine::web::SaveDataFolder();
     };
-    page.OnShown = [&app] { app.resumeClock = true; };
+    page.OnShown = [&app] {
+        app.world->Service<engine::AudioSystem>().SetPaused(false);
+        app.resumeClock = true;
+    };
     page.OnContextLost = [&app] {
         engine::Log::Info("render: the WebGL context was lost; drawing waits for it to come back");
         app.world->Service<engine::RenderSystem>().SetDevice(std::unique_ptr<engine::RenderDevice>());
@@ -137,6 +143,11 @@ extern "C" const char* stablehand_text(const char* path) {
     if (engine::GameObject* go = g_app->world->scene().Find(path))
         if (const engine::Text* label = go->GetComponent<engine::Text>()) text = label->GetText();
     return text.c_str();
+}
+
+/// 1 while the game's sound is held (the page is hidden), else 0.
+extern "C" int stablehand_sound_paused() {
+    return g_app && g_app->world->Service<engine::AudioSystem>().Paused() ? 1 : 0;
 }
 
 /// The centre of the interface element at `path` in CSS pixels from the canvas's top-left corner,

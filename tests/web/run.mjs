@@ -171,6 +171,7 @@ const call = (page, fn, ...a) =>
 // frames, ccall takes any call for one that paused and answers only when main is done.
 const state = (page) => page.evaluate(() => Module._stablehand_state());
 const text = (page, path) => call(page, 'stablehand_text', path);
+const soundHeld = (page) => page.evaluate(() => Module._stablehand_sound_paused());
 
 async function waitFor(what, test, seconds) {
   const until = Date.now() + seconds * 1000;
@@ -304,6 +305,22 @@ await check('the game comes back after the WebGL context is lost', async () => {
   const after = await shot(page, 'web-after-restore.png');
   if (flatness(after) > 0.9) throw new Error('the canvas stays blank');
   return expectClose('the screen after the restore', after, before, tolerance);
+});
+
+// A phone hides the page when the player switches apps; what the game was playing must hold.
+await check('a hidden page holds the sound, and it goes on when the page is back', async () => {
+  const setHidden = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+    Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  if ((await soundHeld(page)) !== 0) throw new Error('the sound is held on a shown page');
+  await setHidden(true);
+  if ((await soundHeld(page)) !== 1) throw new Error('the sound goes on while the page is hidden');
+  await setHidden(false);
+  if ((await soundHeld(page)) !== 0) throw new Error('the sound stays held after the page is back');
+  await settle(page, 500);
+  if ((await state(page)) !== 1) throw new Error(`the game is in state ${await state(page)}, not on the start screen`);
 });
 
 // The interface is laid out again for the new shape; the 3D view keeps the field of view the
