@@ -3,7 +3,9 @@
 //   mesh:    a closed, lumpy mesh of 20,480 triangles on a moved, turned and scaled object;
 //            100,000 random rays from around it toward points inside its bounds.
 //   spheres: 750 small sphere colliders spread over a body-sized shell (foam bubbles); fans of 9
-//            rays (a water tube's spray) toward random spots on the shell.
+//            rays (a water tube's spray) toward random spots on the shell. Run twice: all
+//            colliders joining at once (one tree built over them), and joining one at a time
+//            with a cast after each (the tree grown by insertion, as while lathering).
 // The brute force runs the same exact tests (watertight triangle test in the mesh's local space;
 // the ray/sphere test on every sphere) without any tree. Both answers are compared on the rays
 // the brute force casts; differences are reported on stderr. Each figure is the best of several
@@ -199,7 +201,9 @@ bool SphereHit(const Vector3& o, const Vector3& d, const Vector3& c, float r, fl
     return true;
 }
 
-void SphereBench() {
+// `oneByOne`: the bubbles join one at a time with a cast after each, as a sponge places them, so
+// that the collider tree grows by insertion instead of being built over all of them at once.
+void SphereBench(bool oneByOne) {
     engine::World world;
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> u01(0.0f, 1.0f);
@@ -219,7 +223,9 @@ void SphereBench() {
         auto* s = go->AddComponent<engine::SphereCollider>();
         s->SetRadius(0.06f);
         bubbles.push_back({at, 0.06f * scale});
+        if (oneByOne) engine::Physics::Raycast(engine::Ray(Vector3(0, 5, 0), Vector3(0, -1, 0)));
     }
+    const char* const label = oneByOne ? "spheres, added one by one" : "spheres";
 
     // Fans of 9 rays, 3 degrees apart, from a nozzle 1.5 units off the shell toward a spot on it.
     constexpr int kFans = 20000;
@@ -271,9 +277,9 @@ void SphereBench() {
         if (found != bruteFound || (found && hit.distance != bruteDistance[i])) ++differences;
     }
     std::fprintf(stderr,
-                 "spheres: %zu spheres, %zu of %zu rays hit; %d differences from brute force on %zu rays\n",
+                 "%s: %zu spheres, %zu of %zu rays hit; %d differences from brute force on %zu rays\n", label,
                  bubbles.size(), hits, rays.size(), differences, kBruteRays);
-    std::printf("spheres: engine %.0f rays/s, brute force %.0f rays/s, ratio %.1f\n", engineRate, bruteRate,
+    std::printf("%s: engine %.0f rays/s, brute force %.0f rays/s, ratio %.1f\n", label, engineRate, bruteRate,
                 engineRate / bruteRate);
 }
 
@@ -281,6 +287,7 @@ void SphereBench() {
 
 int main() {
     MeshBench();
-    SphereBench();
+    SphereBench(false);
+    SphereBench(true);
     return 0;
 }

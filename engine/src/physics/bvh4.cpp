@@ -105,7 +105,8 @@ float TreeCost(const Bvh4& tree) {
     for (std::size_t i = 0; i < tree.nodes.size(); ++i) {
         const Bvh4Node& n = tree.nodes[i];
         for (int lane = 0; lane < 4; ++lane) {
-            if (n.child[lane] < 0) continue;
+            // Empty lanes, and leaves whose colliders all left (an inverted box), cost nothing.
+            if (n.child[lane] < 0 || !(n.hi[0][lane] >= n.lo[0][lane])) continue;
             const float dx = n.hi[0][lane] - n.lo[0][lane], dy = n.hi[1][lane] - n.lo[1][lane],
                         dz = n.hi[2][lane] - n.lo[2][lane];
             const float area = 2.0f * (dx * dy + dy * dz + dz * dx);

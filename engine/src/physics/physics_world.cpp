@@ -24,14 +24,18 @@ using physics_detail::ShapeHit;
 
 namespace {
 constexpr std::uint32_t kNone = 0xFFFFFFFFu;
-// New colliders wait in a short list tested one by one; more than this many start a rebuild.
-constexpr std::size_t kMaxLoose = 8;
+// New colliders wait in a short list tested one by one until the next cast inserts them into the
+// tree; more than this many at once (or more than there were before) make a fresh tree instead.
+constexpr std::size_t kMaxInsert = 64;
+// Insertions never make the tree deeper than this (its traversal stack is sized from
+// kMaxBvhDepth); one that would, rebuilds it.
+constexpr int kMaxInsertDepth = physics_detail::kMaxBvhDepth - 4;
 // A refit tree whose cost grew beyond this factor of its cost when built is rebuilt.
 constexpr float kWornOut = 1.6f;
 
 // The colliders of a leaf, four to a packet. A lane holds a simple sphere inline (radius >= 0), or
-// sends the cast to its slot (kGeneral), or nothing (kDead: no collider, or one that left and is
-// freed at the next rebuild).
+// sends the cast to its slot (kGeneral), or nothing (kDead: no collider; its slot is kNone and the
+// lane is free for an insertion).
 constexpr float kGeneral = -1.0f;
 constexpr float kDead = -2.0f;
 struct alignas(16) ColliderPacket {
@@ -83,7 +87,7 @@ inline unsigned SpherePacketHits(const ColliderPacket& p, const Vector3& o, cons
 
 struct PhysicsWorld::Colliders {
     struct Slot {
-        Collider* collider = nullptr;  // nullptr: free, or retired (left but still in the tree)
+        Collider* collider = nullptr;  // nullptr: free
         ShapeData shape;
         bool dirty = true;           // shape parameters changed since `shape` was prepared
         std::uint32_t lane = kNone;  // packet * 4 + lane of its place in the tree, while in it
@@ -96,12 +100,18 @@ struct PhysicsWorld::Colliders {
     physics_detail::Bvh4 tree;             // leaf lanes: first packet and packet count
     std::vector<ColliderPacket> packets;
     std::size_t live = 0;
-    std::size_t retired = 0;
     std::uint64_t syncedChangeCount = 0;
     bool anyDirty = true;
-    float builtCost = 0;
+    bool loosened = false;  // a collider left the tree since its boxes were last made tight
+    // The cost the tree would have if nothing had moved since it was built: a refit tree that
+    // costs much more has worn out. Insertions carry it along, so that growing is not wear.
+    float referenceCost = 0;
     std::uint64_t rebuilds = 0;
     std::uint64_t refits = 0;
+    std::uint64_t insertions = 0;
+    std::size_t builtOver = 0;           // colliders in the tree when it was last built
+    std::size_t insertedSinceBuild = 0;  // colliders inserted one by one since then
+    std::vector<std::uint32_t> scratch;  // the members of a leaf being split
 
     std::uint32_t Add(Collider& c) {
         std::uint32_t s;
@@ -131,13 +141,17 @@ struct PhysicsWorld::Colliders {
         slot.shape.castable = false;
         --live;
         if (slot.lane != kNone) {
-            packets[slot.lane / 4].r[slot.lane % 4] =
-                kDead;  // the tree still names it; freed at the next rebuild
-            ++retired;
+            // Its lane is free for the next insertion; the boxes above still hold it until the
+            // next refit, which only makes the tree slower, never wrong.
+            ColliderPacket& p = packets[slot.lane / 4];
+            p.r[slot.lane % 4] = kDead;
+            p.slot[slot.lane % 4] = kNone;
+            slot.lane = kNone;
+            loosened = true;
         } else {
             std::erase(loose, s);
-            freeSlots.push_back(s);
         }
+        freeSlots.push_back(s);
     }
 
     void MarkDirty(std::uint32_t s) {
@@ -170,7 +184,7 @@ struct PhysicsWorld::Colliders {
             }
         }
         const std::uint64_t changes = Transform::ChangeCount();
-        if (changes == syncedChangeCount && !anyDirty) return;
+        if (changes == syncedChangeCount && !anyDirty && loose.empty() && !loosened) return;
 
         bool treeMoved = false;
         for (Slot& slot : slots) {
@@ -187,21 +201,41 @@ struct PhysicsWorld::Colliders {
         syncedChangeCount = changes;
         anyDirty = false;
 
-        if (loose.size() > kMaxLoose || (retired > 16 && retired * 4 > live)) {
+        // Many newcomers at once (a level being made) are worth a fresh build; a few are inserted.
+        if (!loose.empty() && (loose.size() > kMaxInsert || loose.size() * 2 > live)) {
             Rebuild();
-        } else if (treeMoved) {
+            return;
+        }
+        if (treeMoved || loosened) {
             Refit();
-            if (physics_detail::TreeCost(tree) > builtCost * kWornOut) Rebuild();
+            if (physics_detail::TreeCost(tree) > referenceCost * kWornOut) {
+                Rebuild();
+                return;
+            }
+        }
+        if (!loose.empty()) {
+            const float before = physics_detail::TreeCost(tree);
+            for (std::uint32_t s : loose)
+                if (!Insert(s)) {
+                    Rebuild();  // the tree would grow too deep where the newcomers crowd
+                    return;
+                }
+            insertedSinceBuild += loose.size();
+            loose.clear();
+            const float after = physics_detail::TreeCost(tree);
+            referenceCost = before > 0.0f ? referenceCost * (after / before) : after;
+            // Lanes emptied by leaving colliders are refilled by later insertions; a tree that
+            // holds far more packets than its colliders need is made anew. Insertion places
+            // well but not as well as a build over everything: once as many have been inserted
+            // as the tree was built over, it is built anew, so rebuilds get rarer as it grows.
+            if (packets.size() > 4 * (live / 4 + 16) ||
+                insertedSinceBuild > std::max<std::size_t>(builtOver, 32))
+                Rebuild();
         }
     }
 
     void Rebuild() {
-        for (std::uint32_t i = 0; i < slots.size(); ++i) {
-            Slot& slot = slots[i];
-            if (!slot.collider && slot.lane != kNone) freeSlots.push_back(i);
-            slot.lane = kNone;
-        }
-        retired = 0;
+        for (Slot& slot : slots) slot.lane = kNone;
         std::vector<std::uint32_t> members;
         std::vector<Vector3> lo, hi;
         members.reserve(live);
@@ -225,26 +259,233 @@ struct PhysicsWorld::Colliders {
                 const std::uint32_t count = node.count[lane];
                 const auto firstPacket = static_cast<std::uint32_t>(packets.size());
                 for (std::uint32_t k = 0; k < count; ++k) {
-                    if (k % 4 == 0) {
-                        ColliderPacket empty{};
-                        for (int l = 0; l < 4; ++l) {
-                            empty.r[l] = kDead;
-                            empty.slot[l] = kNone;
-                        }
-                        packets.push_back(empty);
-                    }
+                    if (k % 4 == 0) packets.push_back(EmptyPacket());
                     const std::uint32_t s = members[built.order[first + k]];
-                    const std::uint32_t at = (firstPacket + k / 4) * 4 + k % 4;
-                    packets[at / 4].slot[at % 4] = s;
-                    slots[s].lane = at;
-                    WriteLeaf(slots[s]);
+                    Place(s, (firstPacket + k / 4) * 4 + k % 4);
                 }
                 node.child[lane] = static_cast<std::int32_t>(firstPacket);
                 node.count[lane] = static_cast<std::uint32_t>(packets.size()) - firstPacket;
             }
         loose.clear();
-        builtCost = physics_detail::TreeCost(tree);
+        loosened = false;
+        builtOver = members.size();
+        insertedSinceBuild = 0;
+        referenceCost = physics_detail::TreeCost(tree);
         ++rebuilds;
+    }
+
+    static ColliderPacket EmptyPacket() {
+        ColliderPacket empty{};
+        for (int l = 0; l < 4; ++l) {
+            empty.r[l] = kDead;
+            empty.slot[l] = kNone;
+        }
+        return empty;
+    }
+
+    void Place(std::uint32_t s, std::uint32_t at) {
+        packets[at / 4].slot[at % 4] = s;
+        slots[s].lane = at;
+        WriteLeaf(slots[s]);
+    }
+
+    // The box of lane `lane` of node `n` grown to hold the slot's bounds.
+    void GrowLane(physics_detail::Bvh4Node& n, int lane, const ShapeData& sh) const {
+        for (int k = 0; k < 3; ++k) {
+            n.lo[k][lane] = std::min(n.lo[k][lane], sh.boundsMin[k]);
+            n.hi[k][lane] = std::max(n.hi[k][lane], sh.boundsMax[k]);
+        }
+    }
+
+    // Tight box of the given slots, written into lane `lane` of node `n`.
+    void SetLaneBox(std::size_t n, int lane, const std::uint32_t* members, std::size_t count) {
+        float lo[3], hi[3];
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = std::numeric_limits<float>::infinity();
+            hi[k] = -std::numeric_limits<float>::infinity();
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            const ShapeData& sh = slots[members[i]].shape;
+            for (int k = 0; k < 3; ++k) {
+                lo[k] = std::min(lo[k], sh.boundsMin[k]);
+                hi[k] = std::max(hi[k], sh.boundsMax[k]);
+            }
+        }
+        for (int k = 0; k < 3; ++k) {
+            tree.nodes[n].lo[k][lane] = lo[k];
+            tree.nodes[n].hi[k][lane] = hi[k];
+        }
+    }
+
+    // Puts `members` into `packetCount` packets from `first` on, which are emptied first.
+    void FillLeaf(std::uint32_t first, std::uint32_t packetCount, const std::uint32_t* members,
+                  std::size_t count) {
+        for (std::uint32_t p = first; p < first + packetCount; ++p) packets[p] = EmptyPacket();
+        for (std::size_t i = 0; i < count; ++i) Place(members[i], first * 4 + static_cast<std::uint32_t>(i));
+    }
+
+    // Inserts a prepared slot: down the tree through the child whose box grows least, into a free
+    // lane of the leaf reached; a full leaf is split in two along its longest spread, the new half
+    // taking a free lane of the node or a new node in the leaf's place. False when that would make
+    // the tree deeper than its traversal allows (the slot is not in the tree then; boxes on the
+    // way may have grown, which is harmless).
+    bool Insert(std::uint32_t s) {
+        const ShapeData& sh = slots[s].shape;
+        if (tree.nodes.empty()) {
+            tree.nodes.emplace_back();
+            physics_detail::Bvh4Node& root = tree.nodes[0];
+            for (int lane = 0; lane < 4; ++lane) {
+                root.child[lane] = -1;
+                root.count[lane] = 0;
+                for (int k = 0; k < 3; ++k) {
+                    root.lo[k][lane] = std::numeric_limits<float>::infinity();
+                    root.hi[k][lane] = -std::numeric_limits<float>::infinity();
+                }
+            }
+            tree.depth = 0;
+        }
+        std::size_t at = 0;
+        int depth = 0;
+        for (;;) {
+            physics_detail::Bvh4Node& n = tree.nodes[at];
+            int best = -1, free = -1;
+            float bestGrowth = std::numeric_limits<float>::infinity();
+            float bestArea = std::numeric_limits<float>::infinity();
+            for (int lane = 0; lane < 4; ++lane) {
+                if (n.child[lane] < 0) {
+                    if (free < 0) free = lane;
+                    continue;
+                }
+                const float area = LaneArea(n, lane, nullptr);
+                const float growth = LaneArea(n, lane, &sh) - area;
+                if (growth < bestGrowth || (growth == bestGrowth && area < bestArea)) {
+                    best = lane;
+                    bestGrowth = growth;
+                    bestArea = area;
+                }
+            }
+            if (best < 0) {
+                // An empty node (only the root can be one): the slot becomes its first leaf.
+                const auto packet = static_cast<std::uint32_t>(packets.size());
+                packets.push_back(EmptyPacket());
+                n.child[free] = static_cast<std::int32_t>(packet);
+                n.count[free] = 1;
+                Place(s, packet * 4);
+                SetLaneBox(at, free, &s, 1);
+                break;
+            }
+            if (n.count[best] == 0) {
+                GrowLane(n, best, sh);
+                at = static_cast<std::size_t>(n.child[best]);
+                ++depth;
+                continue;
+            }
+            const auto first = static_cast<std::uint32_t>(n.child[best]);
+            const std::uint32_t count = n.count[best];
+            std::uint32_t room = kNone;
+            for (std::uint32_t p = first; p < first + count && room == kNone; ++p)
+                for (std::uint32_t l = 0; l < 4; ++l)
+                    if (packets[p].slot[l] == kNone) {
+                        room = p * 4 + l;
+                        break;
+                    }
+            if (room != kNone) {
+                GrowLane(n, best, sh);
+                Place(s, room);
+                break;
+            }
+            if (free < 0 && depth + 1 >= kMaxInsertDepth) return false;
+            SplitLeaf(at, best, free, s, depth);
+            break;
+        }
+        ++insertions;
+        return true;
+    }
+
+    // The full leaf in lane `lane` of node `at`, with slot `s` added, split into two halves by the
+    // median of their centres along the axis where they spread most. The first half stays in the
+    // leaf's packets; the second goes to new packets, in lane `free` of the node or, without one,
+    // under a new node that takes the leaf's place.
+    void SplitLeaf(std::size_t at, int lane, int free, std::uint32_t s, int depth) {
+        const auto first = static_cast<std::uint32_t>(tree.nodes[at].child[lane]);
+        const std::uint32_t count = tree.nodes[at].count[lane];
+        scratch.clear();
+        for (std::uint32_t p = first; p < first + count; ++p)
+            for (std::uint32_t l = 0; l < 4; ++l)
+                if (packets[p].slot[l] != kNone) scratch.push_back(packets[p].slot[l]);
+        scratch.push_back(s);
+        const auto centre = [&](std::uint32_t m, int k) {
+            return slots[m].shape.boundsMin[k] + slots[m].shape.boundsMax[k];
+        };
+        int axis = 0;
+        float spread = -1.0f;
+        for (int k = 0; k < 3; ++k) {
+            float lo = std::numeric_limits<float>::infinity(), hi = -lo;
+            for (std::uint32_t m : scratch) {
+                lo = std::min(lo, centre(m, k));
+                hi = std::max(hi, centre(m, k));
+            }
+            if (hi - lo > spread) {
+                spread = hi - lo;
+                axis = k;
+            }
+        }
+        const std::size_t half = scratch.size() / 2;
+        std::nth_element(scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t>(half), scratch.end(),
+                         [&](std::uint32_t a, std::uint32_t b) { return centre(a, axis) < centre(b, axis); });
+        const std::uint32_t* second = scratch.data() + half;
+        const std::size_t secondCount = scratch.size() - half;
+        const auto newFirst = static_cast<std::uint32_t>(packets.size());
+        const auto newCount = static_cast<std::uint32_t>((secondCount + 3) / 4);
+        for (std::uint32_t p = 0; p < newCount; ++p) packets.push_back(EmptyPacket());
+        FillLeaf(first, count, scratch.data(), half);
+        FillLeaf(newFirst, newCount, second, secondCount);
+
+        std::size_t holder = at;  // the node whose lanes hold the two halves
+        int firstLane = lane, secondLane = free;
+        if (free < 0) {
+            const auto made = static_cast<std::int32_t>(tree.nodes.size());
+            tree.nodes.emplace_back();
+            physics_detail::Bvh4Node& node = tree.nodes.back();
+            for (int l = 0; l < 4; ++l) {
+                node.child[l] = -1;
+                node.count[l] = 0;
+                for (int k = 0; k < 3; ++k) {
+                    node.lo[k][l] = std::numeric_limits<float>::infinity();
+                    node.hi[k][l] = -std::numeric_limits<float>::infinity();
+                }
+            }
+            node.child[0] = static_cast<std::int32_t>(first);
+            node.count[0] = count;
+            physics_detail::Bvh4Node& parent = tree.nodes[at];
+            parent.child[lane] = made;
+            parent.count[lane] = 0;
+            GrowLane(parent, lane, slots[s].shape);
+            holder = static_cast<std::size_t>(made);
+            firstLane = 0;
+            secondLane = 1;
+            tree.depth = std::max(tree.depth, depth + 1);
+        }
+        physics_detail::Bvh4Node& h = tree.nodes[holder];
+        h.child[secondLane] = static_cast<std::int32_t>(newFirst);
+        h.count[secondLane] = newCount;
+        SetLaneBox(holder, firstLane, scratch.data(), half);
+        SetLaneBox(holder, secondLane, second, secondCount);
+    }
+
+    // Surface area of a lane's box, grown to hold `with` when given; 0 for an empty box.
+    static float LaneArea(const physics_detail::Bvh4Node& n, int lane, const ShapeData* with) {
+        float d[3];
+        for (int k = 0; k < 3; ++k) {
+            float lo = n.lo[k][lane], hi = n.hi[k][lane];
+            if (with) {
+                lo = std::min(lo, with->boundsMin[k]);
+                hi = std::max(hi, with->boundsMax[k]);
+            }
+            if (!(hi >= lo)) return 0.0f;
+            d[k] = hi - lo;
+        }
+        return 2.0f * (d[0] * d[1] + d[1] * d[2] + d[2] * d[0]);
     }
 
     void Refit() {
@@ -263,6 +504,7 @@ struct PhysicsWorld::Colliders {
                     }
                 }
         });
+        loosened = false;
         ++refits;
     }
 
@@ -394,6 +636,9 @@ std::uint64_t PhysicsWorld::TreeRebuilds() const {
 }
 std::uint64_t PhysicsWorld::TreeRefits() const {
     return colliders_->refits;
+}
+std::uint64_t PhysicsWorld::TreeInsertions() const {
+    return colliders_->insertions;
 }
 
 std::uint32_t PhysicsWorld::AddCollider(Collider& collider) {

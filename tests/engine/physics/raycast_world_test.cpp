@@ -248,5 +248,92 @@ TEST(PhysicsRaycast, ColliderTreeStaysExactUnderChange) {
     EXPECT_GT(physics.TreeRefits(), 1u);
 }
 
+// Colliders joining and leaving one at a time, with a cast in between, so that the tree grows and
+// shrinks by insertion and removal rather than by rebuilds: after every change its answers must
+// equal testing every live collider one by one, whatever the layout (spread out, on a shell like
+// bubbles on a body, or all crowded at one spot, which splits the same leaf again and again).
+TEST(PhysicsRaycast, TreeGrownAndShrunkOneAtATimeAnswersAsBruteForce) {
+    struct Case {
+        const char* name;
+        int layout;  // 0 spread, 1 shell, 2 one spot
+    };
+    const Case cases[] = {{"spread", 0}, {"shell", 1}, {"one spot", 2}};
+    for (const Case& c : cases) {
+        testing::TestWorld tw;
+        std::mt19937 rng(11);
+        std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+        const auto place = [&] {
+            switch (c.layout) {
+                case 0:
+                    return Vector3(u(rng), u(rng), u(rng)) * 8.0f;
+                case 1: {
+                    Vector3 v(u(rng), u(rng), u(rng) + 1e-3f);
+                    return glm::normalize(v) * Vector3(1.2f, 0.6f, 0.4f);
+                }
+                default:
+                    return Vector3(1, 2, 3) + Vector3(u(rng), u(rng), u(rng)) * 1e-4f;
+            }
+        };
+        std::vector<Collider*> all;
+        const auto add = [&] {
+            if (all.size() % 9 == 4) {
+                GameObject* go = GameObject::Create("box");
+                go->transform().SetPosition(place());
+                go->transform().SetEulerAngles(Vector3(u(rng), u(rng), u(rng)) * 90.0f);
+                all.push_back(go->AddComponent<BoxCollider>());
+                static_cast<BoxCollider*>(all.back())->SetSize(Vector3(0.2f, 0.1f, 0.15f));
+            } else {
+                all.push_back(Sphere("s", place(), 0.03f + 0.05f * (u(rng) + 1)));
+            }
+        };
+        for (int i = 0; i < 20; ++i) add();
+        PhysicsWorld& physics = tw.world().Service<PhysicsWorld>();
+        Physics::Raycast(kForward);  // builds the tree over the first ones
+        const std::uint64_t insertionsBefore = physics.TreeInsertions();
+
+        int hits = 0;
+        for (int step = 0; step < 400; ++step) {
+            if (all.empty() || rng() % 10 < 6) {
+                add();
+            } else {
+                const std::size_t k = rng() % all.size();
+                if (rng() % 2) {
+                    DestroyImmediate(&all[k]->gameObject());
+                } else {
+                    all[k]->gameObject().SetActive(false);
+                }
+                all.erase(all.begin() + static_cast<std::ptrdiff_t>(k));
+            }
+            for (int r = 0; r < 6; ++r) {
+                const Vector3 origin = Vector3(u(rng), u(rng), u(rng)) * 12.0f;
+                const Vector3 aim =
+                    all.empty() ? Vector3(0) : all[rng() % all.size()]->transform().Position();
+                const Ray ray(origin, r % 3 ? aim - origin : Vector3(u(rng), u(rng), u(rng) + 1e-3f));
+                RaycastHit expected;
+                bool any = false;
+                for (Collider* col : all) {
+                    RaycastHit h;
+                    if (col->Raycast(ray, h) && (!any || h.distance < expected.distance)) {
+                        expected = h;
+                        any = true;
+                    }
+                }
+                RaycastHit got;
+                const bool found = Physics::Raycast(ray, got);
+                ASSERT_EQ(found, any) << c.name << ", step " << step << ", ray " << r;
+                if (!any) continue;
+                ++hits;
+                ASSERT_EQ(got.distance, expected.distance) << c.name << ", step " << step << ", ray " << r;
+                if (c.layout != 2) {
+                    ASSERT_EQ(got.collider, expected.collider) << c.name << ", step " << step;
+                }
+            }
+        }
+        EXPECT_GT(hits, 400) << c.name;
+        // The changes went through insertion, not only through fresh builds.
+        EXPECT_GT(physics.TreeInsertions() - insertionsBefore, 150u) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace engine

@@ -4,8 +4,10 @@
 // world is enabled. It keeps the registered colliders in a 4-wide bounding-volume tree over their
 // world bounds, with spheres stored in the leaves and tested four at a time; the tree is brought
 // up to date lazily, at the next cast after something changed (any transform, a shape parameter,
-// a collider joining or leaving): a move refits it, new colliders wait in a short list, and many
-// joins or leaves or a worn-out refit rebuild it. Casts therefore always see the current poses.
+// a collider joining or leaving): a move refits it, a new collider is inserted into it (down the
+// children whose boxes grow least, splitting a full leaf), a leaving one frees its place, and
+// many joins at once (a level being made) or a worn-out refit rebuild it. Casts therefore always
+// see the current poses.
 // It adds a FixedStep hook that integrates the registered rigid bodies once per fixed step, after
 // FixedUpdate.
 #pragma once
@@ -59,9 +61,11 @@ public:
     std::size_t ColliderCount() const;
     /// Rigid bodies currently integrated.
     std::size_t BodyCount() const { return bodies_.size(); }
-    /// How often the collider tree was rebuilt / refitted so far (for tests and statistics).
+    /// How often the collider tree was rebuilt / refitted so far, and how many colliders were
+    /// inserted into it one by one (for tests and statistics).
     std::uint64_t TreeRebuilds() const;
     std::uint64_t TreeRefits() const;
+    std::uint64_t TreeInsertions() const;
 
     // --- engine internal: registration by the components ---
     std::uint32_t AddCollider(Collider& collider);
