@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/generators/hoof_mesh.h"
+#include "content/generators/horse_body_mesh.h"
 #include "content/generators/horse_mesh.h"
 #include "content/generators/icon_textures.h"
 #include "content/generators/loader_helpers.h"
@@ -116,6 +117,17 @@ void HorsePartParams::Describe(engine::TypeInfo<HorsePartParams>& t) {
     t.Field("markingColor", &HorsePartParams::markingColor);
     t.Field("marking", &HorsePartParams::marking);
     t.Field("blaze", &HorsePartParams::blaze);
+}
+
+void HorseBodyParams::Describe(engine::TypeInfo<HorseBodyParams>& t) {
+    t.Field("part", &HorseBodyParams::part);
+    t.Field("rig", &HorseBodyParams::rig);
+    t.Field("cell", &HorseBodyParams::cell);
+    t.Field("coatColor", &HorseBodyParams::coatColor);
+    t.Field("maneColor", &HorseBodyParams::maneColor);
+    t.Field("markingColor", &HorseBodyParams::markingColor);
+    t.Field("marking", &HorseBodyParams::marking);
+    t.Field("blaze", &HorseBodyParams::blaze);
 }
 
 void StableMeshParams::Describe(engine::TypeInfo<StableMeshParams>& t) {
@@ -276,6 +288,15 @@ std::shared_ptr<engine::Mesh> LoadHorseMesh(const engine::Json& doc, engine::Rea
     return mesh;
 }
 
+std::shared_ptr<engine::Mesh> LoadHorseBodyMesh(const engine::Json& doc, engine::ReadContext& ctx) {
+    const auto p = ReadParams<contentgen::HorseBodyParams>(doc, ctx);
+    CheckChoice(ctx, "part", p.part, contentgen::IsHorseBodyPart(p.part), "body, coat, hair");
+    CheckChoice(ctx, "rig", p.rig, contentgen::IsHorseRig(p.rig), "stand, wash");
+    auto mesh = contentgen::GenerateHorseBody(p);
+    mesh->name = AssetName(doc, ctx);
+    return mesh;
+}
+
 std::shared_ptr<engine::Mesh> LoadStableMesh(const engine::Json& doc, engine::ReadContext& ctx) {
     const auto p = ReadParams<contentgen::StableMeshParams>(doc, ctx);
     CheckChoice(ctx, "part", p.part, contentgen::IsStablePart(p.part), "floor, walls, beams, hay");
@@ -364,6 +385,7 @@ void RegisterContentGenerators(engine::AssetDatabase& db) {
     db.RegisterLoader<engine::Mesh>("SpatulaMesh", &LoadSpatulaMesh);
     db.RegisterLoader<engine::Mesh>("GrinderMesh", &LoadGrinderMesh);
     db.RegisterLoader<engine::Mesh>("HorseMesh", &LoadHorseMesh);
+    db.RegisterLoader<engine::Mesh>("HorseBodyMesh", &LoadHorseBodyMesh);
     db.RegisterLoader<engine::Mesh>("StableMesh", &LoadStableMesh);
     db.RegisterLoader<engine::Mesh>("HorseshoeMesh", &LoadHorseshoeMesh);
     db.RegisterLoader<engine::Mesh>("NailMesh", &LoadNailMesh);

@@ -110,6 +110,9 @@ std::vector<ParamRange> BuildTable() {
         {"SolarCells", "busbars", 0, 16},
         {"SolarCells", "fingers", 0, 256},
 
+        {"HorseBodyMesh", "cell", 0.06, 1},
+        {"HorseBodyMesh", "marking", 0, 6},
+
         {"WashableHorseMesh", "segments", 6, kMaxWashSegments},
         {"WashableHorseMesh", "rings", 4, kMaxWashSegments},
         {"WashableHorseMesh", "length", 0, 100},
