@@ -643,7 +643,7 @@ engine::Vector2 HorseUv(const Vector3& p) {
     return {(p.z - kBack) / (kFront - kBack), p.y / kTop};
 }
 
-std::shared_ptr<engine::Mesh> GenerateHorseBody(const HorseBodyParams& p, HorseSkin* skin) {
+std::shared_ptr<engine::Mesh> GenerateHorseBody(const HorseBodyParams& p) {
     const Rig& rig = GetRig(p.rig);
     const std::vector<Shape> shapes = SkinShapes();
     Palette pal;
@@ -676,28 +676,23 @@ std::shared_ptr<engine::Mesh> GenerateHorseBody(const HorseBodyParams& p, HorseS
     mesh->RecalculateNormals();
     mesh->RecalculateBounds();
 
-    if (skin) {
-        skin->boneNames.clear();
-        skin->bindPoses.clear();
-        for (const HorseJoint& j : rig.joints) skin->boneNames.push_back(j.path);
-        for (const Matrix4x4& w : RestMatrices(rig)) skin->bindPoses.push_back(glm::inverse(w));
-        skin->boneWeights.clear();
-        skin->boneWeights.reserve(out.weights.size());
-        for (const RoleWeights& w : out.weights) {
-            HorseBoneWeights bw;
-            for (std::size_t k = 0; k < 4; ++k) {
-                bw.bones[k] = static_cast<std::uint8_t>(rig.role[static_cast<std::size_t>(w.role[k])]);
-                bw.weights[k] = w.weight[k];
-            }
-            // Roles sharing a joint (the stand rig's ears on its head) fold into one slot.
-            for (std::size_t k = 1; k < 4; ++k)
-                for (std::size_t e = 0; e < k; ++e)
-                    if (bw.weights[k] > 0.0f && bw.bones[e] == bw.bones[k]) {
-                        bw.weights[e] += bw.weights[k];
-                        bw.weights[k] = 0.0f;
-                    }
-            skin->boneWeights.push_back(bw);
+    for (const HorseJoint& j : rig.joints) mesh->boneNames.push_back(j.path);
+    for (const Matrix4x4& w : RestMatrices(rig)) mesh->bindPoses.push_back(glm::inverse(w));
+    mesh->boneWeights.reserve(out.weights.size());
+    for (const RoleWeights& w : out.weights) {
+        engine::BoneWeights bw;
+        for (std::size_t k = 0; k < 4; ++k) {
+            bw.bones[k] = static_cast<std::uint8_t>(rig.role[static_cast<std::size_t>(w.role[k])]);
+            bw.weights[k] = w.weight[k];
         }
+        // Roles sharing a joint (the stand rig's ears on its head) fold into one slot.
+        for (std::size_t k = 1; k < 4; ++k)
+            for (std::size_t e = 0; e < k; ++e)
+                if (bw.weights[k] > 0.0f && bw.bones[e] == bw.bones[k]) {
+                    bw.weights[e] += bw.weights[k];
+                    bw.weights[k] = 0.0f;
+                }
+        mesh->boneWeights.push_back(bw);
     }
     return mesh;
 }

@@ -62,19 +62,6 @@ struct HorseJoint {
     engine::Vector3 euler{0.0f};  // degrees
 };
 
-/// Bone data of a generated body, in the shapes the engine's skinned meshes take: per vertex up to
-/// four bones (indices into `boneNames`) with weights summing to 1, and per bone its path under
-/// the rig's root and its bind pose (the inverse of its rest local-to-root matrix).
-struct HorseBoneWeights {
-    std::array<std::uint8_t, 4> bones{};
-    std::array<float, 4> weights{};
-};
-struct HorseSkin {
-    std::vector<HorseBoneWeights> boneWeights;
-    std::vector<std::string> boneNames;
-    std::vector<engine::Matrix4x4> bindPoses;
-};
-
 bool IsHorseBodyPart(const std::string& part);
 bool IsHorseRig(const std::string& rig);
 /// The rig's joints in parent-first order, with their rest transforms local to their parents.
@@ -82,7 +69,7 @@ const std::vector<HorseJoint>& HorseRigJoints(const std::string& rig);
 /// The texture coordinates of a rest-pose point in the rig's root space.
 engine::Vector2 HorseUv(const engine::Vector3& p);
 
-/// The mesh; its bone data into `skin` when given.
-std::shared_ptr<engine::Mesh> GenerateHorseBody(const HorseBodyParams& p, HorseSkin* skin = nullptr);
+/// The mesh with its bones: one per joint of the rig, named by its path, with bind poses.
+std::shared_ptr<engine::Mesh> GenerateHorseBody(const HorseBodyParams& p);
 
 }  // namespace contentgen

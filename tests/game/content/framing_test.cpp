@@ -19,6 +19,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/skinned_mesh_renderer.h"
 #include "engine/ui/rect_transform.h"
 #include "game/camera/camera_controller.h"
 #include "game/ui/panel_start.h"
@@ -88,18 +89,34 @@ protected:
         tw.RunFor(3.5);
     }
 
-    /// Screen points of every vertex of the renderers at or under `object` (active or not).
-    static std::vector<Vector3> ScreenPoints(GameObject& object, std::vector<std::string>* names = nullptr) {
+    /// Screen points of every vertex of the renderers at or under `object` (active or not), and of
+    /// every skinned vertex whose main bone is `object` or lies under it, as posed now.
+    std::vector<Vector3> ScreenPoints(GameObject& object, std::vector<std::string>* names = nullptr) {
         std::vector<Vector3> points;
         const engine::Camera& camera = *engine::Camera::Main();
+        auto add = [&](const Vector3& world, const GameObject& from) {
+            points.push_back(camera.WorldToScreenPoint(world));
+            if (names) names->push_back(from.Name());
+        };
         for (engine::MeshRenderer* r : object.GetComponentsInChildren<engine::MeshRenderer>(true)) {
-            if (!r->Mesh()) continue;
+            if (!r->Mesh() || r->AsSkinned()) continue;
             const engine::Matrix4x4 m = r->transform().LocalToWorldMatrix();
-            for (const Vector3& p : r->Mesh()->positions) {
-                points.push_back(camera.WorldToScreenPoint(Vector3(m * engine::Vector4(p, 1.0f))));
-                if (names) names->push_back(r->gameObject().Name());
-            }
+            for (const Vector3& p : r->Mesh()->positions)
+                add(Vector3(m * engine::Vector4(p, 1.0f)), r->gameObject());
         }
+        for (GameObject* root : tw.scene().Roots())
+            for (engine::SkinnedMeshRenderer* r :
+                 root->GetComponentsInChildren<engine::SkinnedMeshRenderer>(true)) {
+                const engine::Mesh* mesh = r->Mesh().get();
+                if (!mesh) continue;
+                for (std::size_t i = 0; i < mesh->positions.size(); ++i) {
+                    const engine::BoneWeights& w = mesh->boneWeights[i];
+                    const engine::Transform* bone = r->Bones()[w.bones[0]].Get();
+                    if (!bone || !(bone == &object.transform() || bone->IsChildOf(object.transform())))
+                        continue;
+                    add(r->SkinPoint(mesh->positions[i], w), bone->gameObject());
+                }
+            }
         return points;
     }
 
@@ -124,7 +141,7 @@ protected:
     }
 
     /// How many vertices of `object` fall inside `rect` (pixels).
-    static int PointsIn(GameObject& object, const Rect& rect) {
+    int PointsIn(GameObject& object, const Rect& rect) {
         int n = 0;
         for (const Vector3& s : ScreenPoints(object))
             if (s.z > 0.0f && s.x >= rect.x && s.x <= rect.XMax() && s.y >= rect.y && s.y <= rect.YMax()) ++n;

@@ -20,6 +20,7 @@
 #include "engine/physics/raycast_hit.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/skinned_mesh_renderer.h"
 #include "engine/vcam/camera_path.h"
 #include "engine/vcam/virtual_camera.h"
 #include "game/camera/camera_controller.h"
@@ -136,6 +137,18 @@ protected:
         hi = Vector2(-1e9f);
         bool any = false;
         for (engine::MeshRenderer* r : o.GetComponentsInChildren<engine::MeshRenderer>()) {
+            if (const engine::SkinnedMeshRenderer* skinned = r->AsSkinned(); skinned && r->Mesh()) {
+                // The skin as drawn: its box is looser than the picture.
+                const engine::Mesh& mesh = *r->Mesh();
+                for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
+                    const Vector3 s =
+                        cam->WorldToScreenPoint(skinned->SkinPoint(mesh.positions[i], mesh.boneWeights[i]));
+                    lo = glm::min(lo, Vector2(s));
+                    hi = glm::max(hi, Vector2(s));
+                    any = true;
+                }
+                continue;
+            }
             const engine::Bounds b = r->WorldBounds();
             for (int i = 0; i < 8; ++i) {
                 const Vector3 c = b.center + Vector3((i & 1) ? b.extents.x : -b.extents.x,

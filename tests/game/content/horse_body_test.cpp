@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -18,13 +20,13 @@
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/skinned_mesh_renderer.h"
 
 namespace content_test {
 namespace {
 
 using contentgen::GenerateHorseBody;
 using contentgen::HorseBodyParams;
-using contentgen::HorseSkin;
 
 /// Edges of the mesh that have no partner running the other way (holes, faces turned inside
 /// out), and edges that more than two faces share (where the skin pinches at a grid cell). Vertices
@@ -87,8 +89,8 @@ TEST(HorseBody, EveryPartIsClosedWithinBudgetAndValidlyWeighted) {
     };
     for (const BodyCase& c : cases) {
         SCOPED_TRACE(c.name);
-        HorseSkin skin;
-        const auto mesh = GenerateHorseBody(c.params, &skin);
+        const auto mesh = GenerateHorseBody(c.params);
+        const engine::Mesh& skin = *mesh;
         EXPECT_EQ(mesh->Validate(), "");
         EXPECT_GE(mesh->TriangleCount(), c.minTriangles);
         EXPECT_LE(mesh->TriangleCount(), c.maxTriangles);
@@ -97,7 +99,7 @@ TEST(HorseBody, EveryPartIsClosedWithinBudgetAndValidlyWeighted) {
         EXPECT_LE(edges.pinched, 16);
         ASSERT_EQ(skin.boneWeights.size(), mesh->positions.size());
         ASSERT_EQ(skin.bindPoses.size(), skin.boneNames.size());
-        for (const contentgen::HorseBoneWeights& w : skin.boneWeights) {
+        for (const engine::BoneWeights& w : skin.boneWeights) {
             float sum = 0.0f;
             for (std::size_t k = 0; k < 4; ++k) {
                 ASSERT_LT(w.bones[k], skin.boneNames.size());
@@ -112,8 +114,8 @@ TEST(HorseBody, EveryPartIsClosedWithinBudgetAndValidlyWeighted) {
 // Points along each leg and up the neck: one joint rules far from a joint, the two share near it,
 // so a bent knee or a turned head folds the skin smoothly instead of tearing it.
 TEST(HorseBody, WeightsBlendAcrossTheJointsAndHoldBetweenThem) {
-    HorseSkin skin;
-    const auto mesh = GenerateHorseBody(Body("coat", "stand", 0.19f), &skin);
+    const auto mesh = GenerateHorseBody(Body("coat", "stand", 0.19f));
+    const engine::Mesh& skin = *mesh;
     auto bone = [&](const std::string& name) {
         const auto it = std::find(skin.boneNames.begin(), skin.boneNames.end(), name);
         return static_cast<int>(it - skin.boneNames.begin());
@@ -150,6 +152,42 @@ TEST(HorseBody, WeightsBlendAcrossTheJointsAndHoldBetweenThem) {
         EXPECT_LE(w, p.hi) << p.bone << " at " << p.at.x << ", " << p.at.y << ", " << p.at.z;
     }
 }
+
+// Every level's horse: its skinned renderers find all their bones, and each joint object stands
+// where the mesh's bind pose has it, so the clips bend the skin from the shape it was made in.
+class LevelHorse : public ContentFixture, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(LevelHorse, JointsStandWhereTheBodysBindPosesPutThem) {
+    if (!UseRealContent()) GTEST_SKIP() << "STABLEHAND_CONTENT is not set";
+    const std::string scene = (std::filesystem::path(tw.dataDir()) / "horse_scene.json").string();
+    std::ofstream(scene) << R"({"type": "Scene", "roots": [
+  {"name": "Initializer", "components": [{"type": "ScriptableInitializer", "_data": ["data/main"]}]},
+  {"name": "Level", "children": [{"$template": "levels/)"
+                         << GetParam() << R"("}]}]})";
+    auto built = Db().LoadScene(scene);
+    ASSERT_TRUE(built.Ok()) << built.ErrorText();
+    const auto renderers = tw.scene().FindObjectsOfType<engine::SkinnedMeshRenderer>();
+    ASSERT_FALSE(renderers.empty());
+    for (const engine::SkinnedMeshRenderer* r : renderers) {
+        ASSERT_NE(r->Mesh(), nullptr);
+        const engine::Mesh& mesh = *r->Mesh();
+        SCOPED_TRACE(mesh.name);
+        EXPECT_EQ(r->BoneError(), "");
+        EXPECT_EQ(mesh.Validate(), "");
+        const engine::Matrix4x4 toRoot = r->RootBone().WorldToLocalMatrix();
+        for (std::size_t b = 0; b < mesh.boneNames.size(); ++b) {
+            const engine::Transform* bone = r->Bones()[b].Get();
+            ASSERT_NE(bone, nullptr) << mesh.boneNames[b];
+            const engine::Matrix4x4 rest = toRoot * bone->LocalToWorldMatrix() * mesh.bindPoses[b];
+            for (int c = 0; c < 4; ++c)
+                for (int k = 0; k < 4; ++k)
+                    EXPECT_NEAR(rest[c][k], c == k ? 1.0f : 0.0f, 1e-3f) << mesh.boneNames[b];
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLevel, LevelHorse,
+                         ::testing::Values("hoof_1", "hoof_2", "hoof_3", "shoe_1", "shoe_2", "shoe_3"));
 
 }  // namespace
 }  // namespace content_test
