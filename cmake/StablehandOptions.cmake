@@ -34,14 +34,32 @@ if(STABLEHAND_SANITIZE)
   target_link_options(stablehand_options INTERFACE -fsanitize=address,undefined)
 endif()
 
-# Adds an engine module library: engine_<name> from the listed sources.
+# Adds an engine module library: engine_<name> from the listed sources (in engine/src/<name>/).
+# Its public headers (engine/include/engine/<name>/) reach what links it; the headers of its src/
+# folder reach its own sources only (see StablehandLayers.cmake).
 function(stablehand_engine_module name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
   add_library(engine_${name} STATIC ${ARG_SOURCES})
-  target_include_directories(engine_${name} PUBLIC ${PROJECT_SOURCE_DIR}/engine/include
-                                            PRIVATE ${PROJECT_SOURCE_DIR}/engine/src)
+  stablehand_header_root(engine_${name} PUBLIC engine/${name} ${PROJECT_SOURCE_DIR}/engine/include/engine/${name})
+  stablehand_header_root(engine_${name} PRIVATE ${name} ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(engine_${name} PUBLIC ${ARG_DEPS} PRIVATE stablehand_options ${ARG_PRIVATE_DEPS})
   add_library(engine::${name} ALIAS engine_${name})
+endfunction()
+
+# The include roots of a backend target of engine module <module> (engine_render_gles3 of render
+# ...): the public headers it claims out of engine/include/engine/<module>/ (HEADERS), which only
+# what links the backend sees, and the headers of its own source folder (FOLDER, relative to the
+# caller's; by default the caller's), reached as "<module>/<folder>/<file>".
+function(stablehand_backend_headers target module)
+  cmake_parse_arguments(ARG "" "FOLDER" "HEADERS" ${ARGN})
+  set(folder ${CMAKE_CURRENT_SOURCE_DIR})
+  if(ARG_FOLDER)
+    set(folder ${folder}/${ARG_FOLDER})
+  endif()
+  file(RELATIVE_PATH sub ${PROJECT_SOURCE_DIR}/engine/src ${folder})
+  stablehand_header_root(${target} PUBLIC engine/${module} ${PROJECT_SOURCE_DIR}/engine/include/engine/${module}
+                         HEADERS ${ARG_HEADERS})
+  stablehand_header_root(${target} PRIVATE ${sub} ${folder})
 endfunction()
 
 # Adds a GoogleTest executable registered with ctest. Its sources compile in batches of a few

@@ -1,0 +1,106 @@
+# Include roots: each library sees the headers its place in the link graph allows, and no others.
+#
+# No target puts engine/include, engine/src or the project root on its include path. Instead every
+# library gets roots of its own in the build folder (<build>/layers/<target>/), holding links to
+# exactly the headers it exposes:
+# - an engine module's public root holds engine/<module>/*.h (from engine/include/engine/<module>/),
+#   passed on to everything that links the module, so `#include "engine/ui/canvas.h"` resolves only
+#   in code that links engine_ui, directly or through another module;
+# - its private root holds <module>/*.h, the headers directly in its own src/ folder, seen by its
+#   own sources alone (they may also include them by bare name, from the same folder);
+# - a backend (render_gles3, platform_desktop ...) claims its public headers out of its module's
+#   folder: they are in the backend's root, not the module's, so only code linking the backend
+#   sees them; its private root is its own src/ subfolder;
+# - the game's root holds game/, the content generators' content/generators/.
+# A new header in one of these folders is linked on the next configure, which a build runs by itself
+# (the folders are globbed with CONFIGURE_DEPENDS). The roots live under the build folder, so
+# ccache's base directory keeps their paths relative and a second clone reuses the cache.
+set(STABLEHAND_LAYERS_DIR ${CMAKE_BINARY_DIR}/layers)
+
+# stablehand_header_root(<target> PUBLIC|PRIVATE|INTERFACE <prefix> <folder> [TREE] [HEADERS <file>...])
+# Gives <target> an include root where the headers directly in <folder> are reached as
+# "<prefix>/<file>": all of its *.h files, less those another root claims with HEADERS; with
+# HEADERS, only the ones named (and they leave every other root of <folder>); with TREE, the whole
+# folder, sub-folders included.
+function(stablehand_header_root target scope prefix folder)
+  cmake_parse_arguments(ARG "TREE" "" "HEADERS" ${ARGN})
+  string(TOLOWER ${scope} kind)
+  set(root ${STABLEHAND_LAYERS_DIR}/${target}/${kind})
+  target_include_directories(${target} ${scope} ${root})
+  if(scope STREQUAL "PRIVATE")
+    set_property(TARGET ${target} APPEND PROPERTY STABLEHAND_PRIVATE_ROOTS ${root})
+  endif()
+  set_property(GLOBAL APPEND PROPERTY STABLEHAND_HEADER_ROOTS ${root}/${prefix})
+  set_property(GLOBAL PROPERTY STABLEHAND_HEADER_ROOT_FOLDER_${root}/${prefix} ${folder})
+  set_property(GLOBAL PROPERTY STABLEHAND_HEADER_ROOT_TREE_${root}/${prefix} ${ARG_TREE})
+  set_property(GLOBAL PROPERTY STABLEHAND_HEADER_ROOT_HEADERS_${root}/${prefix} ${ARG_HEADERS})
+  foreach(header ${ARG_HEADERS})
+    set_property(GLOBAL APPEND PROPERTY STABLEHAND_CLAIMED_HEADERS ${folder}/${header})
+  endforeach()
+endfunction()
+
+# Makes (or brings up to date) the links of every root; called once, after every target is defined.
+function(stablehand_make_header_roots)
+  get_property(roots GLOBAL PROPERTY STABLEHAND_HEADER_ROOTS)
+  get_property(claimed GLOBAL PROPERTY STABLEHAND_CLAIMED_HEADERS)
+  foreach(dir ${roots})
+    get_property(folder GLOBAL PROPERTY STABLEHAND_HEADER_ROOT_FOLDER_${dir})
+    get_property(tree GLOBAL PROPERTY STABLEHAND_HEADER_ROOT_TREE_${dir})
+    get_property(headers GLOBAL PROPERTY STABLEHAND_HEADER_ROOT_HEADERS_${dir})
+    if(NOT IS_DIRECTORY ${folder})
+      message(FATAL_ERROR "include root ${dir}: ${folder} is not a folder")
+    endif()
+    if(tree)
+      _stablehand_link(${folder} ${dir})
+      continue()
+    endif()
+    if(headers)
+      set(wanted ${headers})
+    else()
+      file(GLOB wanted RELATIVE ${folder} CONFIGURE_DEPENDS ${folder}/*.h)
+      set(kept)
+      foreach(header ${wanted})
+        set(path ${folder}/${header})
+        if(NOT path IN_LIST claimed)
+          list(APPEND kept ${header})
+        endif()
+      endforeach()
+      set(wanted ${kept})
+    endif()
+    foreach(header ${wanted})
+      if(NOT EXISTS ${folder}/${header})
+        message(FATAL_ERROR "include root ${dir}: no header ${folder}/${header}")
+      endif()
+    endforeach()
+    # Links left from an earlier configure that no longer belong (a header removed or claimed).
+    if(IS_DIRECTORY ${dir} AND NOT IS_SYMLINK ${dir})
+      file(GLOB present RELATIVE ${dir} ${dir}/*)
+      foreach(entry ${present})
+        if(NOT entry IN_LIST wanted)
+          file(REMOVE ${dir}/${entry})
+        endif()
+      endforeach()
+    else()
+      file(REMOVE ${dir})
+      file(MAKE_DIRECTORY ${dir})
+    endif()
+    foreach(header ${wanted})
+      _stablehand_link(${folder}/${header} ${dir}/${header})
+    endforeach()
+  endforeach()
+endfunction()
+
+function(_stablehand_link target link)
+  if(IS_SYMLINK ${link})
+    file(READ_SYMLINK ${link} current)
+    if(current STREQUAL target)
+      return()
+    endif()
+    file(REMOVE ${link})
+  elseif(EXISTS ${link})
+    file(REMOVE_RECURSE ${link})
+  endif()
+  get_filename_component(parent ${link} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  file(CREATE_LINK ${target} ${link} SYMBOLIC)
+endfunction()
