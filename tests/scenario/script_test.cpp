@@ -1,7 +1,6 @@
 // The automation script: what the parser accepts and refuses, and what the runner feeds and checks.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -315,8 +314,8 @@ TEST_F(ScriptRun, RecordedFramesAndRawEventsReplayAsWritten) {
 // A window resized in the middle of a recorded session: the recording says so before the next
 // frame, and its replay gives each frame the screen the session had.
 TEST_F(ScriptRun, ARecordingCarriesTheScreenSizeFromFrameToFrame) {
-    const std::string path =
-        std::filesystem::temp_directory_path() / ("stablehand-resize-" + std::to_string(getpid()) + ".txt");
+    const engine::testing::TempFolder folder("resize");
+    const std::string path = folder / "session.txt";
     const std::vector<std::pair<int, int>> sizes = {
         {720, 1280}, {720, 1280}, {540, 960}, {540, 960}, {800, 600}};
     {
@@ -332,7 +331,6 @@ TEST_F(ScriptRun, ARecordingCarriesTheScreenSizeFromFrameToFrame) {
         }
     }
     auto parsed = app::LoadScript(path);
-    std::filesystem::remove(path);
     ASSERT_EQ(parsed.error, "");
     int resizes = 0;
     for (const auto& c : parsed.script.commands) resizes += c.kind == app::CommandKind::ScreenSize;
