@@ -12,11 +12,12 @@
 // against a 6,144-triangle body, refreshes the bar and the next button, and rolls the stink
 // clouds' chance.
 //
-// Printed: the cost of the frame that fills the sponge's pool; time per frame (mean, median, 99th percentile,
-// best pass of three) and heap allocations per frame, for the rinsing frame and for an idle played frame of
-// the same level (pointer up, every bubble still on the horse), and the ratio of the two times; then the
-// rinsing frame once more with the hose hidden (its rope then rests), for the hose's share; the bubbles burst
-// while measuring and the collider count.
+// Printed: the cost of the costliest frame making the sponge's pool; time per frame (mean, median,
+// 99th percentile, best pass of three) and heap allocations per frame, for the rinsing frame and for
+// an idle played frame of the same level (pointer up, every bubble still on the horse), and the ratio
+// of the two times; then the rinsing frame once more with the hose hidden (its rope then rests), for
+// the hose's share; the bubbles burst while measuring and the collider count.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -159,18 +160,19 @@ int main() {
     PanelStart* start = world.scene().Find("Canvas/PanelStart")->GetComponent<PanelStart>();
     start->HandleOnStartClick();
     Sponge* sponge = stage->GetSponge();
-    // The sponge's entrance (4 s); its pool is filled in the frame it first shows itself.
+    // The sponge's entrance (4 s); its pool is made over the frames after it first shows itself.
+    // The figures are those of the costliest of those frames.
     double fillMicros = 0;
     long long fillAllocations = 0;
     for (int i = 0; i < 250; ++i) {
-        const bool empty = sponge->PoolCount() == 0;
+        const int made = sponge->transform().ChildCount();
         const long long a0 = bench::Allocations();
         const auto t0 = Clock::now();
         world.Step(kFrame);
         const auto t1 = Clock::now();
-        if (empty && sponge->PoolCount() > 0) {
-            fillMicros = std::chrono::duration<double, std::micro>(t1 - t0).count();
-            fillAllocations = bench::Allocations() - a0;
+        if (sponge->transform().ChildCount() > made) {
+            fillMicros = std::max(fillMicros, std::chrono::duration<double, std::micro>(t1 - t0).count());
+            fillAllocations = std::max(fillAllocations, bench::Allocations() - a0);
         }
     }
     Tube* tube = stage->GetTube();
@@ -238,7 +240,7 @@ int main() {
         "frames\n");
     std::printf("%zu bubbles placed in %d lathering frames, %d counted; %zu colliders in the physics world\n",
                 placed, latherFrames, counted, world.Service<engine::PhysicsWorld>().ColliderCount());
-    std::printf("the frame that fills the sponge's pool of %d bubbles: %.0f us, %lld allocations\n",
+    std::printf("the costliest frame making the sponge's pool of %d bubbles: %.0f us, %lld allocations\n",
                 FoamBubblePool::kCapacity, fillMicros, fillAllocations);
     Print("idle played frame (pointer up)", idle);
     Print("rinsing frame (pointer moving)", rinsing);

@@ -25,8 +25,12 @@ void Sponge::Start() {
                           ": the sponge has no settings; it leaves no foam and is silent");
         return;
     }
-    _foamBubbles.Fill(settings_->FoamBubble(), transform(), kPoolSize);
+    _foamBubbles.Start(settings_->FoamBubble(), transform(), kPoolSize);
     if (ToolSounds* sounds = Sounds()) sounds->Initialize(&transform());
+}
+
+void Sponge::Update() {
+    if (_foamBubbles.Owed() > 0) _foamBubbles.Grow(kFillPerFrame);
 }
 
 ToolSounds* Sponge::Sounds() const {

@@ -11,8 +11,10 @@
 //
 // Creation: draggable (its own hook); Particle is the first particle system on it or its
 // children; the main camera is kept. Before its first frame the follow rate becomes 50, the pool
-// is filled with 750 bubbles made from Settings' FoamBubble as hidden children of the sponge, and
-// the sound set is initialised on it.
+// of 750 bubbles made from Settings' FoamBubble as hidden children of the sponge is started, and
+// the sound set is initialised on it. The bubbles are made kFillPerFrame a frame from then on
+// (all of them well before the entrance lets the sponge be dragged); one that lathering asks for
+// sooner is made at once, so the pool always hands out 750.
 //
 // OnStartAnimation is the entrance at the start of play: it shrinks to nothing, shows itself and
 // grows back with a bounce from 2 s to 3.5 s, spins two turns about its world z from 2.5 s to
@@ -43,8 +45,10 @@ class Sponge : public DraggedObject {
 public:
     /// Follow rate of the drag (1/s), set before the first frame.
     static constexpr float kFollowRate = 50.0f;
-    /// Bubbles made before the first frame.
+    /// Bubbles in the pool.
     static constexpr int kPoolSize = 750;
+    /// Bubbles made per frame until the pool holds all of them.
+    static constexpr int kFillPerFrame = 16;
     /// The lowest and highest world height of the sponge while dragged.
     static constexpr float kMinHeight = 2.0f;
     static constexpr float kMaxHeight = 1000.0f;
@@ -65,7 +69,7 @@ public:
     engine::ParticleSystem* Particle() const { return particle_.Get(); }
     /// The bubbles placed so far, in placing order (the list itself, shared with its counter).
     const std::shared_ptr<DirtList<::FoamBubbles>>& FoamBubbles() const { return _foamBubbles.Placed(); }
-    /// Bubbles still waiting in the pool.
+    /// Bubbles still waiting in the pool (made or still to be made).
     int PoolCount() const { return _foamBubbles.Count(); }
     /// The entrance tweens started so far (only ever appended to).
     const std::vector<engine::Tween>& EntranceTweens() const { return _tweens; }
@@ -88,6 +92,8 @@ protected:
     /// Makes the sponge draggable, finds Particle, keeps the main camera.
     void OnAwake() override;
     void Start() override;
+    /// Makes the next bubbles of the pool while it is not complete.
+    void Update() override;
 
 private:
     ToolSounds* Sounds() const;

@@ -1,11 +1,13 @@
 // Foam bubbles: placing, growing, bursting once, and the sponge's pool of them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "engine/assets/asset_database.h"
 #include "engine/content/engine_types.h"
@@ -263,6 +265,45 @@ TEST(FoamBubblePool, PlacesInCreationOrderUntilEmptyThenPlacesNothing) {
     EXPECT_EQ(pool.Placed()->data(), before);  // room for all was made when filling
     EXPECT_EQ(coat->transform().ChildCount(), 750);
     EXPECT_EQ(sponge->transform().ChildCount(), 0);
+}
+
+// However the making is spread (a few per frame, or none before lathering starts), the pool hands
+// out every bubble it owes, in creation order, and not one more.
+TEST(FoamBubblePool, AStartedPoolHandsOutEveryBubbleItOwesWhateverHasBeenMade) {
+    struct Case {
+        const char* name;
+        int growPerPlace;  // bubbles made between two placements
+    };
+    const Case cases[] = {
+        {"none made ahead", 0}, {"fewer made than placed", 1}, {"more made than placed", 3}};
+    for (const Case& c : cases) {
+        BubbleWorld w;
+        GameObject* sponge = w.tw.scene().CreateGameObject("Sponge");
+        GameObject* coat = w.Surface(Vector3(1));
+        FoamBubblePool pool;
+        EXPECT_EQ(pool.Start(w.Template("props/bubble"), sponge->transform(), 40), 40) << c.name;
+        EXPECT_EQ(sponge->transform().ChildCount(), 1) << c.name;
+        std::vector<engine::Transform*> order;
+        for (int i = 0; i < 45; ++i) {
+            if (i % 2 == 0) pool.Grow(c.growPerPlace);
+            for (engine::Transform* child : sponge->transform().Children())
+                if (std::find(order.begin(), order.end(), child) == order.end()) order.push_back(child);
+            EXPECT_EQ(pool.Count(), std::max(40 - i, 0)) << c.name << ", " << i;
+            FoamBubbles* placed = pool.Place(Vector3(static_cast<float>(i), 0, 0), &coat->transform());
+            if (i >= 40) {
+                EXPECT_EQ(placed, nullptr) << c.name;
+                continue;
+            }
+            ASSERT_NE(placed, nullptr) << c.name << ", " << i;
+            if (std::find(order.begin(), order.end(), &placed->transform()) == order.end())
+                order.push_back(&placed->transform());  // made for this placement
+            EXPECT_EQ(&placed->transform(), order[static_cast<std::size_t>(i)]) << c.name << ", " << i;
+        }
+        EXPECT_EQ(pool.Placed()->size(), 40u) << c.name;
+        EXPECT_EQ(coat->transform().ChildCount(), 40) << c.name;
+        EXPECT_EQ(sponge->transform().ChildCount(), 0) << c.name;
+        EXPECT_EQ(pool.Grow(10), 0) << c.name;
+    }
 }
 
 TEST(FoamBubblePool, PlacedBubblesAreFoundByRaysOnTheirLayer) {

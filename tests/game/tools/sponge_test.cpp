@@ -97,15 +97,23 @@ TEST(SpongeEntranceTake, ADragStartWhileNotDraggableTakesItIfShownWithoutThePart
 
 // --- pool and lathering -------------------------------------------------------------------------
 
-TEST(SpongePool, SevenHundredFiftyHiddenBubblesBeforeTheFirstFrame) {
+TEST(SpongePool, SevenHundredFiftyHiddenBubblesMadeOverTheFirstFrames) {
     WashWorld w;
     EXPECT_EQ(w.sponge->PoolCount(), 0);
+    const auto hiddenBubbles = [&] {
+        int hidden = 0;
+        for (const engine::Transform* child : w.sponge->transform().Children())
+            if (child->gameObject().GetComponent<FoamBubbles>() && !child->gameObject().ActiveSelf())
+                ++hidden;
+        return hidden;
+    };
     w.tw.Step();
+    EXPECT_EQ(w.sponge->PoolCount(), 750) << "every bubble is owed from the first frame";
+    EXPECT_GT(hiddenBubbles(), 0);
+    EXPECT_LT(hiddenBubbles(), 100) << "not all made in one frame";
+    w.tw.RunFor(1.0);  // well before the entrance makes the sponge draggable
+    EXPECT_EQ(hiddenBubbles(), 750);
     EXPECT_EQ(w.sponge->PoolCount(), 750);
-    int hidden = 0;
-    for (const engine::Transform* child : w.sponge->transform().Children())
-        if (child->gameObject().GetComponent<FoamBubbles>() && !child->gameObject().ActiveSelf()) ++hidden;
-    EXPECT_EQ(hidden, 750);
     EXPECT_TRUE(w.sponge->FoamBubbles()->empty());
 }
 
