@@ -8,45 +8,50 @@
 #   in code that links engine_ui, directly or through another module;
 # - its private root holds <module>/*.h, the headers directly in its own src/ folder, seen by its
 #   own sources alone (they may also include them by bare name, from the same folder);
-# - a backend (render_gles3, platform_desktop ...) claims its public headers out of its module's
-#   folder: they are in the backend's root, not the module's, so only code linking the backend
-#   sees them; its private root is its own src/ subfolder;
+# - a backend's public headers (engine/render/gles3.h ...) sit in its module's folder but the
+#   module leaves them out of its root (BACKEND_HEADERS, whether the backend is built here or not):
+#   they are in the backend's root, so only code linking the backend sees them; its private root is
+#   its own src/ subfolder;
 # - the game's root holds game/, the content generators' content/generators/.
 # A new header in one of these folders is linked on the next configure, which a build runs by itself
 # (the folders are globbed with CONFIGURE_DEPENDS). The roots live under the build folder, so
 # ccache's base directory keeps their paths relative and a second clone reuses the cache.
 set(STABLEHAND_LAYERS_DIR ${CMAKE_BINARY_DIR}/layers)
 
-# stablehand_header_root(<target> PUBLIC|PRIVATE|INTERFACE <prefix> <folder> [TREE] [HEADERS <file>...])
+# stablehand_header_root(<target> PUBLIC|PRIVATE <prefix> <folder> [TREE] [HEADERS <file>...]
+#                        [EXCEPT <file>...])
 # Gives <target> an include root where the headers directly in <folder> are reached as
-# "<prefix>/<file>": all of its *.h files, less those another root claims with HEADERS; with
-# HEADERS, only the ones named (and they leave every other root of <folder>); with TREE, the whole
-# folder, sub-folders included.
+# "<prefix>/<file>": all of its *.h files but those named in EXCEPT, or with HEADERS only the ones
+# named; with TREE, the whole folder, sub-folders included.
 function(stablehand_header_root target scope prefix folder)
-  cmake_parse_arguments(ARG "TREE" "" "HEADERS" ${ARGN})
+  cmake_parse_arguments(ARG "TREE" "" "HEADERS;EXCEPT" ${ARGN})
   string(TOLOWER ${scope} kind)
   set(root ${STABLEHAND_LAYERS_DIR}/${target}/${kind})
   target_include_directories(${target} ${scope} ${root})
   if(scope STREQUAL "PRIVATE")
     set_property(TARGET ${target} APPEND PROPERTY STABLEHAND_PRIVATE_ROOTS ${root})
   endif()
-  set_property(GLOBAL APPEND PROPERTY STABLEHAND_HEADER_ROOTS ${root}/${prefix})
-  set_property(GLOBAL PROPERTY STABLEHAND_HEADER_ROOT_FOLDER_${root}/${prefix} ${folder})
-  set_property(GLOBAL PROPERTY STABLEHAND_HEADER_ROOT_TREE_${root}/${prefix} ${ARG_TREE})
-  set_property(GLOBAL PROPERTY STABLEHAND_HEADER_ROOT_HEADERS_${root}/${prefix} ${ARG_HEADERS})
-  foreach(header ${ARG_HEADERS})
-    set_property(GLOBAL APPEND PROPERTY STABLEHAND_CLAIMED_HEADERS ${folder}/${header})
+  foreach(header ${ARG_HEADERS} ${ARG_EXCEPT})
+    if(NOT EXISTS ${folder}/${header})
+      message(FATAL_ERROR "include root of ${target}: there is no header ${folder}/${header}")
+    endif()
   endforeach()
+  set(dir ${root}/${prefix})
+  set_property(GLOBAL APPEND PROPERTY STABLEHAND_HEADER_ROOTS ${dir})
+  set_property(GLOBAL PROPERTY STABLEHAND_HEADER_ROOT_FOLDER_${dir} ${folder})
+  set_property(GLOBAL PROPERTY STABLEHAND_HEADER_ROOT_TREE_${dir} ${ARG_TREE})
+  set_property(GLOBAL PROPERTY STABLEHAND_HEADER_ROOT_HEADERS_${dir} ${ARG_HEADERS})
+  set_property(GLOBAL PROPERTY STABLEHAND_HEADER_ROOT_EXCEPT_${dir} ${ARG_EXCEPT})
 endfunction()
 
 # Makes (or brings up to date) the links of every root; called once, after every target is defined.
 function(stablehand_make_header_roots)
   get_property(roots GLOBAL PROPERTY STABLEHAND_HEADER_ROOTS)
-  get_property(claimed GLOBAL PROPERTY STABLEHAND_CLAIMED_HEADERS)
   foreach(dir ${roots})
     get_property(folder GLOBAL PROPERTY STABLEHAND_HEADER_ROOT_FOLDER_${dir})
     get_property(tree GLOBAL PROPERTY STABLEHAND_HEADER_ROOT_TREE_${dir})
     get_property(headers GLOBAL PROPERTY STABLEHAND_HEADER_ROOT_HEADERS_${dir})
+    get_property(except GLOBAL PROPERTY STABLEHAND_HEADER_ROOT_EXCEPT_${dir})
     if(NOT IS_DIRECTORY ${folder})
       message(FATAL_ERROR "include root ${dir}: ${folder} is not a folder")
     endif()
@@ -58,21 +63,11 @@ function(stablehand_make_header_roots)
       set(wanted ${headers})
     else()
       file(GLOB wanted RELATIVE ${folder} CONFIGURE_DEPENDS ${folder}/*.h)
-      set(kept)
-      foreach(header ${wanted})
-        set(path ${folder}/${header})
-        if(NOT path IN_LIST claimed)
-          list(APPEND kept ${header})
-        endif()
-      endforeach()
-      set(wanted ${kept})
-    endif()
-    foreach(header ${wanted})
-      if(NOT EXISTS ${folder}/${header})
-        message(FATAL_ERROR "include root ${dir}: no header ${folder}/${header}")
+      if(except)
+        list(REMOVE_ITEM wanted ${except})
       endif()
-    endforeach()
-    # Links left from an earlier configure that no longer belong (a header removed or claimed).
+    endif()
+    # Links left from an earlier configure that no longer belong (a header removed or excepted).
     if(IS_DIRECTORY ${dir} AND NOT IS_SYMLINK ${dir})
       file(GLOB present RELATIVE ${dir} ${dir}/*)
       foreach(entry ${present})

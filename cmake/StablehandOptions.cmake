@@ -35,21 +35,24 @@ if(STABLEHAND_SANITIZE)
 endif()
 
 # Adds an engine module library: engine_<name> from the listed sources (in engine/src/<name>/).
-# Its public headers (engine/include/engine/<name>/) reach what links it; the headers of its src/
+# Its public headers (engine/include/engine/<name>/) reach what links it, but for BACKEND_HEADERS,
+# the headers of its backends, which only what links a backend sees; the headers of its src/
 # folder reach its own sources only (see StablehandLayers.cmake).
 function(stablehand_engine_module name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS;BACKEND_HEADERS" ${ARGN})
   add_library(engine_${name} STATIC ${ARG_SOURCES})
-  stablehand_header_root(engine_${name} PUBLIC engine/${name} ${PROJECT_SOURCE_DIR}/engine/include/engine/${name})
+  stablehand_header_root(engine_${name} PUBLIC engine/${name} ${PROJECT_SOURCE_DIR}/engine/include/engine/${name}
+                         EXCEPT ${ARG_BACKEND_HEADERS})
+  set_property(TARGET engine_${name} PROPERTY STABLEHAND_BACKEND_HEADERS ${ARG_BACKEND_HEADERS})
   stablehand_header_root(engine_${name} PRIVATE ${name} ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(engine_${name} PUBLIC ${ARG_DEPS} PRIVATE stablehand_options ${ARG_PRIVATE_DEPS})
   add_library(engine::${name} ALIAS engine_${name})
 endfunction()
 
 # The include roots of a backend target of engine module <module> (engine_render_gles3 of render
-# ...): the public headers it claims out of engine/include/engine/<module>/ (HEADERS), which only
-# what links the backend sees, and the headers of its own source folder (FOLDER, relative to the
-# caller's; by default the caller's), reached as "<module>/<folder>/<file>".
+# ...): its public headers in engine/include/engine/<module>/ (HEADERS, which the module lists as
+# BACKEND_HEADERS), and the headers of its own source folder (FOLDER, relative to the caller's; by
+# default the caller's), reached as "<module>/<folder>/<file>".
 function(stablehand_backend_headers target module)
   cmake_parse_arguments(ARG "" "FOLDER" "HEADERS" ${ARGN})
   set(folder ${CMAKE_CURRENT_SOURCE_DIR})
@@ -57,6 +60,13 @@ function(stablehand_backend_headers target module)
     set(folder ${folder}/${ARG_FOLDER})
   endif()
   file(RELATIVE_PATH sub ${PROJECT_SOURCE_DIR}/engine/src ${folder})
+  get_property(listed TARGET engine_${module} PROPERTY STABLEHAND_BACKEND_HEADERS)
+  foreach(header ${ARG_HEADERS})
+    if(NOT header IN_LIST listed)
+      message(FATAL_ERROR "${target}: engine/${module}/${header} is a backend's header; list it in "
+                          "BACKEND_HEADERS of engine_${module}, or engine_${module} passes it on too")
+    endif()
+  endforeach()
   stablehand_header_root(${target} PUBLIC engine/${module} ${PROJECT_SOURCE_DIR}/engine/include/engine/${module}
                          HEADERS ${ARG_HEADERS})
   stablehand_header_root(${target} PRIVATE ${sub} ${folder})
