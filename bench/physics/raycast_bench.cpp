@@ -6,6 +6,12 @@
 //            rays (a water tube's spray) toward random spots on the shell. Run twice: all
 //            colliders joining at once (one tree built over them), and joining one at a time
 //            with a cast after each (the tree grown by insertion, as while lathering).
+//   skinned: a body of 12,288 triangles bent by a chain of 32 bones (every vertex near a joint
+//            blended between two), posed anew every frame as a clip would, with 12 rays a frame at
+//            it (a sponge, a tube's fan, a mask). The skinned collider is set against the
+//            alternative of skinning every vertex on the CPU and building a tree over the result
+//            whenever a cast finds the pose changed (and against the skinning alone, the least
+//            that alternative could cost even with a refit in place of the build).
 // The brute force runs the same exact tests (watertight triangle test in the mesh's local space;
 // the ray/sphere test on every sphere) without any tree. Both answers are compared on the rays
 // the brute force casts; differences are reported on stderr. Each figure is the best of several
@@ -24,7 +30,9 @@
 #include "engine/core/world.h"
 #include "engine/physics/mesh_bvh.h"
 #include "engine/physics/physics.h"
+#include "engine/physics/skinned_mesh_collider.h"
 #include "engine/render/mesh.h"
+#include "engine/render/skinned_mesh_renderer.h"
 
 namespace {
 
@@ -283,11 +291,150 @@ void SphereBench(bool oneByOne) {
                 engineRate / bruteRate);
 }
 
+// A tube along +Y of `bones` segments, each a bone child of the one before ("B0/B1/..."), its
+// vertices blended over the last and first quarter of each segment.
+std::shared_ptr<engine::Mesh> ChainBody(int bones, int segments, int rings, float length, float radius) {
+    auto m = std::make_shared<engine::Mesh>();
+    const float step = length / static_cast<float>(bones);
+    std::string path;
+    for (int b = 0; b < bones; ++b) {
+        path += (b ? "/B" : "B") + std::to_string(b);
+        m->boneNames.push_back(path);
+        engine::Matrix4x4 bind(1.0f);
+        bind[3] = engine::Vector4(0.0f, -step * static_cast<float>(b), 0.0f, 1.0f);
+        m->bindPoses.push_back(bind);
+    }
+    for (int r = 0; r <= rings; ++r) {
+        const float y = length * static_cast<float>(r) / static_cast<float>(rings);
+        const float along = y / step;
+        const int b = std::min(bones - 1, static_cast<int>(along));
+        const float f = along - static_cast<float>(b);
+        engine::BoneWeights w;
+        w.bones = {static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(b), 0, 0};
+        w.weights = {1.0f, 0.0f, 0.0f, 0.0f};
+        if (f < 0.25f && b > 0) {
+            const float k = 0.5f + 2.0f * f;  // 0.5 at the joint, 1 a quarter in
+            w.bones = {static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(b - 1), 0, 0};
+            w.weights = {k, 1.0f - k, 0.0f, 0.0f};
+        } else if (f > 0.75f && b < bones - 1) {
+            const float k = 0.5f + 2.0f * (1.0f - f);
+            w.bones = {static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(b + 1), 0, 0};
+            w.weights = {k, 1.0f - k, 0.0f, 0.0f};
+        }
+        for (int s = 0; s <= segments; ++s) {
+            const float a = 2.0f * engine::math::kPi * static_cast<float>(s) / static_cast<float>(segments);
+            m->positions.emplace_back(radius * std::cos(a), y, radius * std::sin(a));
+            m->uvs.emplace_back(static_cast<float>(s) / static_cast<float>(segments), y / length);
+            m->boneWeights.push_back(w);
+        }
+    }
+    const auto at = [&](int r, int s) { return static_cast<std::uint32_t>(r * (segments + 1) + s); };
+    for (int r = 0; r < rings; ++r)
+        for (int s = 0; s < segments; ++s)
+            m->indices.insert(m->indices.end(), {at(r, s), at(r + 1, s), at(r + 1, s + 1), at(r, s),
+                                                 at(r + 1, s + 1), at(r, s + 1)});
+    m->RecalculateBounds();
+    return m;
+}
+
+void SkinnedBench() {
+    engine::World world;
+    constexpr int kBones = 32;
+    auto mesh = ChainBody(kBones, 48, 128, 4.0f, 0.3f);
+    engine::GameObject* body = engine::GameObject::Create("Body");
+    std::vector<engine::Transform*> bones;
+    engine::Transform* parent = &body->transform();
+    for (int b = 0; b < kBones; ++b) {
+        engine::GameObject* bone = engine::GameObject::Create("B" + std::to_string(b), parent);
+        bone->transform().SetLocalPosition({0.0f, b ? 4.0f / kBones : 0.0f, 0.0f});
+        bones.push_back(&bone->transform());
+        parent = &bone->transform();
+    }
+    auto* skin = body->AddComponent<engine::SkinnedMeshRenderer>();
+    skin->SetMesh(mesh);
+    body->AddComponent<engine::SkinnedMeshCollider>();
+    const auto pose = [&](int frame) {
+        for (int b = 0; b < kBones; ++b)
+            bones[static_cast<std::size_t>(b)]->SetLocalEulerAngles(
+                {4.0f * std::sin(0.05f * static_cast<float>(frame) + 0.3f * static_cast<float>(b)), 0.0f,
+                 5.0f * std::cos(0.04f * static_cast<float>(frame) + 0.2f * static_cast<float>(b))});
+    };
+    constexpr int kFrames = 600;
+    constexpr int kRaysPerFrame = 12;
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> u(0.0f, 1.0f);
+    std::vector<engine::Ray> rays;
+    for (int i = 0; i < kFrames * kRaysPerFrame; ++i) {
+        const float h = 0.2f + 3.6f * u(rng);
+        const Vector3 origin = Vector3(0.0f, h, 0.0f) + RandomUnit(rng) * 3.0f;
+        rays.emplace_back(origin, Vector3(0.3f * u(rng), h, 0.0f) - origin);
+    }
+    engine::RaycastHit hit;
+    pose(0);
+    engine::Physics::Raycast(rays[0], hit);  // builds the split and the collider tree
+    std::size_t hits = 0;
+    const double colliderRate = BestRate(static_cast<std::size_t>(kFrames), 1.0, [&] {
+        hits = 0;
+        for (int f = 0; f < kFrames; ++f) {
+            pose(f);
+            for (int k = 0; k < kRaysPerFrame; ++k)
+                hits += engine::Physics::Raycast(rays[static_cast<std::size_t>(f * kRaysPerFrame + k)], hit);
+        }
+    });
+
+    const double poseRate = BestRate(static_cast<std::size_t>(kFrames), 1.0, [&] {
+        for (int f = 0; f < kFrames; ++f) pose(f);
+        g_sink = bones[5]->LocalToWorldMatrix()[3][0];
+    });
+
+    // The alternative: the whole mesh skinned on the CPU, a tree over it, then the same rays.
+    engine::Mesh posed;
+    posed.indices = mesh->indices;
+    posed.positions.resize(mesh->positions.size());
+    const auto reskin = [&] {
+        for (std::size_t i = 0; i < mesh->positions.size(); ++i)
+            posed.positions[i] = skin->SkinPoint(mesh->positions[i], mesh->boneWeights[i]);
+        posed.MarkChanged();
+    };
+    std::size_t rebuiltHits = 0;
+    const double rebuildRate = BestRate(static_cast<std::size_t>(kFrames / 10), 1.0, [&] {
+        rebuiltHits = 0;
+        for (int f = 0; f < kFrames / 10; ++f) {
+            pose(f);
+            reskin();
+            const auto tree = engine::MeshBvh::Build(posed);
+            for (int k = 0; k < kRaysPerFrame; ++k) {
+                const engine::Ray& r = rays[static_cast<std::size_t>(f * kRaysPerFrame + k)];
+                engine::MeshHit mh;
+                rebuiltHits +=
+                    tree->Raycast(engine::WatertightRay(r.origin, UnitAsCast(r.direction)), 1e30f, mh);
+            }
+        }
+    });
+    const double reskinRate = BestRate(static_cast<std::size_t>(kFrames / 10), 1.0, [&] {
+        for (int f = 0; f < kFrames / 10; ++f) {
+            pose(f);
+            reskin();
+        }
+        g_sink = posed.positions[5].x;
+    });
+    std::fprintf(stderr, "skinned: %zu triangles, %d bones, %zu of %d rays hit\n", mesh->TriangleCount(),
+                 kBones, hits, kFrames * kRaysPerFrame);
+    (void)rebuiltHits;
+    // Each figure includes posing the bones (the clip's work), which is also given alone.
+    std::printf(
+        "skinned: collider %.1f us/frame (pose + %d rays), re-skin + build %.1f us/frame, re-skin alone %.1f "
+        "us/frame, pose alone %.1f us/frame, ratio %.1f\n",
+        1e6 / colliderRate, kRaysPerFrame, 1e6 / rebuildRate, 1e6 / reskinRate, 1e6 / poseRate,
+        colliderRate / rebuildRate);
+}
+
 }  // namespace
 
 int main() {
     MeshBench();
     SphereBench(false);
     SphereBench(true);
+    SkinnedBench();
     return 0;
 }

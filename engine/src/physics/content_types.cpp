@@ -14,8 +14,10 @@
 #include "engine/physics/mesh_bvh.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/physics/skinned_mesh_collider.h"
 #include "engine/physics/sphere_collider.h"
 #include "engine/render/mesh.h"
+#include "engine/render/skinned_mesh_renderer.h"
 
 namespace engine {
 
@@ -65,6 +67,10 @@ void MeshCollider::Describe(TypeInfo<MeshCollider>& t) {
     t.Property("mesh", &MeshCollider::SetContentMesh);
 }
 
+void SkinnedMeshCollider::Describe(TypeInfo<SkinnedMeshCollider>& t) {
+    t.Field("renderer", &SkinnedMeshCollider::renderer_);
+}
+
 void Rigidbody::Describe(TypeInfo<Rigidbody>& t) {
     t.Property("mass", &Rigidbody::SetMass);
     t.Property("kinematic", &Rigidbody::SetIsKinematic);
@@ -81,6 +87,7 @@ void RegisterPhysicsContentTypes(AssetDatabase& db) {
     c.Register<SphereCollider>("SphereCollider");
     c.Register<BoxCollider>("BoxCollider");
     c.Register<MeshCollider>("MeshCollider");
+    c.Register<SkinnedMeshCollider>("SkinnedMeshCollider");
     c.Register<Rigidbody>("Rigidbody");
 }
 

@@ -190,9 +190,14 @@ struct PhysicsWorld::Colliders {
         for (Slot& slot : slots) {
             if (!slot.collider) continue;
             const Matrix4x4& m = slot.collider->transform().LocalToWorldMatrix();
-            if (!slot.dirty && m == slot.shape.matrix) continue;
+            // A skinned mesh moves with its bones as well: its box is looked at again.
+            const bool posed = slot.collider->Shape() == ColliderShape::SkinnedMesh;
+            if (!slot.dirty && m == slot.shape.matrix && !posed) continue;
+            const bool moved = slot.dirty || m != slot.shape.matrix;
+            const Vector3 oldMin = slot.shape.boundsMin, oldMax = slot.shape.boundsMax;
             physics_detail::PrepareShape(*slot.collider, m, slot.shape);
             slot.dirty = false;
+            if (!moved && slot.shape.boundsMin == oldMin && slot.shape.boundsMax == oldMax) continue;
             if (slot.lane != kNone) {
                 WriteLeaf(slot);
                 treeMoved = true;

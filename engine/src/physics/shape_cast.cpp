@@ -8,8 +8,10 @@
 #include "engine/physics/mesh_bvh.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/physics/skinned_mesh_collider.h"
 #include "engine/physics/sphere_collider.h"
 #include "engine/render/mesh.h"
+#include "engine/render/skinned_mesh_renderer.h"
 
 namespace engine::physics_detail {
 namespace {
@@ -97,6 +99,19 @@ void PrepareShape(const Collider& collider, const Matrix4x4& m, ShapeData& out) 
             if (bvh && bvh->TriangleCount() > 0) {
                 BoxBounds(L, p, bvh->LocalBounds().center, bvh->LocalBounds().extents, out);
                 out.castable = invertible;
+            }
+            break;
+        }
+        case ColliderShape::SkinnedMesh: {
+            const auto& sc = static_cast<const SkinnedMeshCollider&>(collider);
+            const SkinnedMeshRenderer* r = sc.Renderer();
+            const auto split = sc.Bvh();
+            if (r && split && split->TriangleCount() > 0) {
+                const Bounds b = r->WorldBounds();
+                out.boundsMin = b.Min();
+                out.boundsMax = b.Max();
+                out.skinned = &sc;
+                out.castable = true;
             }
             break;
         }
@@ -201,6 +216,15 @@ bool CastShape(const ShapeData& s, const Vector3& o, const Vector3& d, float tMa
             hit.barycentric = Vector3(mh.u, mh.v, mh.w);
             return true;
         }
+        case ColliderShape::SkinnedMesh: {
+            SkinnedMeshCollider::SurfaceHit sk;
+            if (!s.skinned->CastPosed(o, d, tMax, sk)) return false;
+            hit.t = sk.t;
+            hit.normal = sk.normal;
+            hit.triangle = static_cast<int>(sk.triangle);
+            hit.barycentric = sk.barycentric;
+            return true;
+        }
     }
     return false;
 }
@@ -214,10 +238,16 @@ void CompleteHit(Collider& collider, const ShapeHit& sh, const Vector3& o, const
     out.collider = &collider;
     out.transform = &collider.transform();
     out.rigidbody = mayHaveBody ? collider.AttachedRigidbody() : nullptr;
-    if (sh.triangle >= 0 && collider.Shape() == ColliderShape::Mesh) {
+    const Mesh* mesh = nullptr;
+    if (collider.Shape() == ColliderShape::Mesh)
+        mesh = static_cast<MeshCollider&>(collider).SharedMesh().get();
+    if (collider.Shape() == ColliderShape::SkinnedMesh)
+        if (const SkinnedMeshRenderer* r = static_cast<SkinnedMeshCollider&>(collider).Renderer())
+            mesh = r->Mesh().get();
+    if (sh.triangle >= 0 &&
+        (collider.Shape() == ColliderShape::Mesh || collider.Shape() == ColliderShape::SkinnedMesh)) {
         out.triangleIndex = sh.triangle;
         out.barycentricCoordinate = sh.barycentric;
-        const auto& mesh = static_cast<MeshCollider&>(collider).SharedMesh();
         const auto tri = static_cast<std::size_t>(sh.triangle);
         if (mesh && mesh->indices.size() >= 3 * tri + 3) {
             const std::uint32_t ia = mesh->indices[3 * tri], ib = mesh->indices[3 * tri + 1],

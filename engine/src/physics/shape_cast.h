@@ -11,7 +11,8 @@
 
 namespace engine {
 class MeshBvh;
-}
+class SkinnedMeshCollider;
+}  // namespace engine
 
 namespace engine::physics_detail {
 
@@ -30,6 +31,8 @@ struct ShapeData {
     Vector3 boxMin{0}, boxMax{0};
     // Mesh.
     const MeshBvh* bvh = nullptr;
+    // Skinned mesh: cast in its renderer's current pose (bounds follow the pose).
+    const SkinnedMeshCollider* skinned = nullptr;
 
     glm::mat3 toLocal{1};  // local = toLocal * world + toLocalOffset
     Vector3 toLocalOffset{0};

@@ -241,7 +241,15 @@ struct MeshArrays {
     std::vector<Vector2> uvs;
     std::vector<Color> colors;
     std::vector<std::uint32_t> indices;
+    // Skinning: bone paths, one bind pose per bone (16 numbers, row by row), and per vertex up to
+    // four pairs of bone index and weight: [bone, weight, bone, weight, ...].
+    std::vector<std::string> boneNames;
+    std::vector<std::vector<float>> bindPoses;
+    std::vector<std::vector<float>> boneWeights;
     static void Describe(TypeInfo<MeshArrays>& t) {
+        t.Field("boneNames", &MeshArrays::boneNames);
+        t.Field("bindPoses", &MeshArrays::bindPoses);
+        t.Field("boneWeights", &MeshArrays::boneWeights);
         t.Field("positions", &MeshArrays::positions);
         t.Field("normals", &MeshArrays::normals);
         t.Field("uvs", &MeshArrays::uvs);
@@ -318,6 +326,40 @@ std::shared_ptr<Mesh> LoadMesh(const Json& doc, ReadContext& ctx) {
         mesh->uvs = std::move(a.uvs);
         mesh->colors = std::move(a.colors);
         mesh->indices = std::move(a.indices);
+        mesh->boneNames = std::move(a.boneNames);
+        for (std::size_t b = 0; b < a.bindPoses.size(); ++b) {
+            const std::vector<float>& rows = a.bindPoses[b];
+            if (rows.size() != 16) {
+                ReadContext::Scope field(ctx, "bindPoses");
+                ReadContext::Scope item(ctx, b);
+                ctx.Fail("expected 16 numbers (a matrix, row by row), got " + std::to_string(rows.size()));
+            }
+            Matrix4x4 m(1.0f);
+            for (int r = 0; r < 4; ++r)
+                for (int c = 0; c < 4; ++c) m[c][r] = rows[static_cast<std::size_t>(r * 4 + c)];
+            mesh->bindPoses.push_back(m);
+        }
+        for (std::size_t v = 0; v < a.boneWeights.size(); ++v) {
+            const std::vector<float>& pairs = a.boneWeights[v];
+            BoneWeights w;
+            w.weights = {0.0f, 0.0f, 0.0f, 0.0f};
+            const bool wholeBones = [&] {
+                for (std::size_t k = 0; k < pairs.size(); k += 2)
+                    if (pairs[k] < 0.0f || pairs[k] > 255.0f || pairs[k] != std::floor(pairs[k]))
+                        return false;
+                return true;
+            }();
+            if (pairs.empty() || pairs.size() % 2 != 0 || pairs.size() > 8 || !wholeBones) {
+                ReadContext::Scope field(ctx, "boneWeights");
+                ReadContext::Scope item(ctx, v);
+                ctx.Fail("expected one to four pairs of a bone index (0 to 255) and a weight");
+            }
+            for (std::size_t k = 0; k < pairs.size() / 2; ++k) {
+                w.bones[k] = static_cast<std::uint8_t>(pairs[2 * k]);
+                w.weights[k] = pairs[2 * k + 1];
+            }
+            mesh->boneWeights.push_back(w);
+        }
         if (const std::string problem = mesh->Validate(); !problem.empty()) ctx.Fail("bad mesh: " + problem);
         if (mesh->normals.empty()) mesh->RecalculateNormals();
         mesh->RecalculateBounds();

@@ -117,8 +117,9 @@ Vector3 SkinnedMeshRenderer::SkinPoint(const Vector3& p, const BoneWeights& w) c
         out += w.weights[k] * Vector3(skin_[w.bones[k]] * Vector4(p, 1.0f));
         total += w.weights[k];
     }
+    // Not renormalised: the GPU blends the weights as they are (they sum to 1 within rounding).
     if (total <= 0.0f) return math::MultiplyPoint(RootBone().LocalToWorldMatrix(), p);
-    return out / total;
+    return out;
 }
 
 Bounds SkinnedMeshRenderer::WorldBounds() const {

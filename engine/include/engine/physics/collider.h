@@ -21,7 +21,7 @@ namespace engine {
 class PhysicsWorld;
 class Rigidbody;
 
-enum class ColliderShape { Sphere, Box, Mesh };
+enum class ColliderShape { Sphere, Box, Mesh, SkinnedMesh };
 
 class Collider : public Component {
 public:
