@@ -82,6 +82,12 @@ struct FrameRecord {
     double micros = 0;
 };
 
+// The level being played: its stage controller's id (0 between levels).
+std::uint64_t LevelId() {
+    const Cleaner* cleaner = Singleton<Cleaner>::Default();
+    return cleaner ? cleaner->InstanceId() : 0;
+}
+
 // Which stage a frame belongs to, from the game's state just before it runs. Tracks the levels
 // seen and how long the current screen has been open.
 class StageTracker {
@@ -192,6 +198,7 @@ int main(int argc, char** argv) {
         long long index = 0;
         auto step = [&] {
             const char* stage = tracker.Classify(world);
+            const std::uint64_t level = LevelId();
             if (callgrind && (stage != nullptr) != instrumented) {
                 instrumented = stage != nullptr;
                 if (instrumented) {
@@ -206,6 +213,9 @@ int main(int argc, char** argv) {
             world.Step(1.0 / 60.0);
             const auto t1 = Clock::now();
             const long long a1 = bench::Allocations();
+            // A frame in which the next level replaced this one is a level change, not play of
+            // the stage it started in: only the level-change stage counts it.
+            if (stage && std::strcmp(stage, "level-change") != 0 && LevelId() != level) stage = nullptr;
             if (stage) {
                 if (callgrind) {
                     char name[64];

@@ -1,4 +1,4 @@
-// Still renderers of one material drawn as one batch: the same picture for fewer draw calls.
+// Renderers of one material drawn as one batch: the same picture for fewer draw calls.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +10,7 @@ namespace {
 
 using Batching = GlesFixture;
 
-TEST_F(Batching, SettledRenderersDrawTheSamePictureInOneCallPerMaterial) {
+TEST_F(Batching, RenderersOfAMaterialDrawTheSamePictureInOneCall) {
     MakeCamera({0.0f, 3.0f, -7.0f}, {0.0f, 0.5f, 0.0f});
     auto red = MakeMaterial("Lit", Color(0.8f, 0.2f, 0.1f));
     auto blue = MakeMaterial("Lit", Color(0.1f, 0.3f, 0.8f));
@@ -52,12 +52,30 @@ TEST_F(Batching, SettledRenderersDrawTheSamePictureInOneCallPerMaterial) {
     EXPECT_EQ(renderSystem().LastFrameStats().drawCalls, 1 + 2);
     MeshRenderer* moving = renderers[4];
 
-    // One of them moves: it is drawn on its own, the others stay batched.
+    // One of them moves: it stays in its batch, and only its matrix is sent.
     for (int frame = 1; frame <= 3; ++frame) {
         moving->transform().SetPosition({1.0f, 1.8f + 0.1f * static_cast<float>(frame), -1.5f});
         Frame();
-        EXPECT_EQ(renderSystem().LastFrameStats().drawCalls, 1 + 3) << "red batch, blue ball, moving box";
+        EXPECT_EQ(renderSystem().LastFrameStats().drawCalls, 1 + 2);
+        EXPECT_EQ(renderSystem().LastFrameStats().meshUploadBytes, 64 * 3 * 16) << "one row of slot matrices";
     }
+
+    // Another leaves (hidden): only its slot's matrix changes, to one that draws nothing.
+    renderers[0]->gameObject().SetActive(false);
+    const RenderImage without = Frame();
+    EXPECT_EQ(renderSystem().LastFrameStats().drawCalls, 1 + 2);
+    EXPECT_EQ(renderSystem().LastFrameStats().meshUploadBytes, 64 * 3 * 16) << "one row of slot matrices";
+
+    // The same, each renderer on its own: the batch drew the moved box where it is now, and
+    // nothing of the hidden one.
+    for (MeshRenderer* r : renderers) r->Material();
+    const RenderImage expected = Frame();
+    EXPECT_EQ(renderSystem().LastFrameStats().drawCalls, 1 + 4);
+    int differ2 = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            if (ColorDistance(without.Pixel(x, y), expected.Pixel(x, y)) > 2) ++differ2;
+    EXPECT_LE(differ2, kWidth * kHeight / 500);
 }
 
 }  // namespace

@@ -62,8 +62,27 @@ struct SurfaceProgram {
           smoothness = -1, specular = -1, under = -1, lit = -1, dirt = -1, overlay = -1, cameraPosition = -1,
           lightDirection = -1, lightColor = -1, skyAmbient = -1, groundAmbient = -1, shadowMatrix = -1,
           shadowStrength = -1, shadowFilter = -1, occluders = -1, occluderCount = -1, instanced = -1,
-          skinned = -1, bones = -1;
+          skinned = -1, bones = -1, batched = -1;
 };
+
+// A batch's vertex on the GPU: the member's own-space vertex and its slot.
+struct BatchVertex {
+    float position[3];
+    float normal[3];
+    float uv[2];
+    std::uint8_t color[4];
+    float slot;
+};
+
+// The GPU copy of a MeshBatch: its vertices and indices, and its slots' matrices in a float
+// texture (three texels a slot, kSlotsPerRow slots a row) that the vertex stage reads.
+struct GpuBatch {
+    GLuint vao = 0, vbo = 0, ibo = 0, members = 0;
+    std::uint64_t generation = 0;
+    std::uint64_t seen = 0;
+};
+constexpr std::size_t kSlotsPerRow = 64;  // as the shaders' MemberMatrix() reads them
+constexpr GLint kMembersUnit = 6;
 
 // The key light's view of the shadow casters this frame.
 struct ShadowView {
@@ -128,6 +147,7 @@ struct DrawItem {
     int group;                 // order of the material's first renderer: keeps the opaque order stable
     std::size_t sequence = 0;  // order of collection: ties of the sorts keep it
     InstanceGroup* instances = nullptr;         // set for an instanced draw (model unused)
+    const MeshBatch* batch = nullptr;           // set for a batch (mesh and model unused)
     const SkinnedMeshRenderer* skin = nullptr;  // set for a skinned draw (model: its root, if drawn rigid)
 };
 
@@ -156,8 +176,9 @@ private:
     void BindTarget();
     void DrawShadowMap(RenderStats& stats);
     void CollectOccluders(World& world, const Camera& camera);
-    void CollectRenderers(World& world, const Camera& camera, bool advance, std::vector<DrawItem>& opaque,
-                          std::vector<DrawItem>& transparent, std::vector<Bounds>& shadows);
+    void CollectRenderers(World& world, const Camera& camera, RenderStats& stats,
+                          std::vector<DrawItem>& opaque, std::vector<DrawItem>& transparent,
+                          std::vector<Bounds>& shadows);
     const MaterialInfo& InfoOf(const Material& material);
     void UploadInstances(InstanceGroup& group, RenderStats& stats);
     /// Binds the group's instance rows (uploaded first if they changed) to the bound vertex array.
@@ -169,6 +190,12 @@ private:
     void AddShadows(const std::vector<Bounds>& shadows, std::vector<DiscVertex>& out) const;
     void AddParticles(const Camera& camera, std::vector<DiscVertex>& out);
     void EnsureQuadIndices(std::size_t quads, RenderStats& stats);
+    /// Brings the GPU copies of the batches up to date with this frame's plan.
+    void SyncBatches(RenderStats& stats);
+    void SyncBatch(const MeshBatch& batch, GpuBatch& gpu, RenderStats& stats);
+    static void DeleteBatch(GpuBatch& gpu);
+    /// Draws a batch's members with the program whose batch switch is `batchedUniform`.
+    void DrawBatch(const MeshBatch& batch, GLint batchedUniform, RenderStats& stats);
     /// Sets the bone array `location` to the skin's current matrices; false when it has none.
     bool SetBones(const SkinnedMeshRenderer& skin, GLint location);
 
@@ -184,7 +211,7 @@ private:
     GLuint emptyVao_ = 0;
     GLuint depthProgram_ = 0;
     GLint depthModel_ = -1, depthViewProjection_ = -1, depthInstanced_ = -1, depthSkinned_ = -1,
-          depthBones_ = -1;
+          depthBones_ = -1, depthBatched_ = -1;
     GLuint shadowFbo_ = 0, shadowMap_ = 0;
     ShadowView shadow_;
     std::vector<float> occluders_;  // x, y, z, radius per contact-shadow sphere
@@ -202,6 +229,9 @@ private:
     MeshBatcher batcher_;
     std::vector<BatchCandidate> candidates_;
     std::vector<BatchDraw> batchDraws_;  // what the opaque items point into, until the next frame
+    std::unordered_map<std::uint64_t, GpuBatch> gpuBatches_;  // by MeshBatch::serial
+    std::vector<BatchVertex> batchVertices_;                  // a batch's vertices being uploaded
+    std::vector<float> memberRows_;                           // its slot matrices being uploaded
     std::vector<ParticleInstance> particleScratch_;
     std::vector<std::pair<float, std::size_t>> particleOrder_;
     // Per-frame lists, kept so that a frame allocates nothing once they have grown.
@@ -235,6 +265,7 @@ Gles3Device::~Gles3Device() {
     if (!context_->MakeCurrent()) return;  // the context is gone, and its objects with it
     for (auto& [key, group] : instanceGroups_)
         if (group.buffer) glDeleteBuffers(1, &group.buffer);
+    for (auto& [serial, gpu] : gpuBatches_) DeleteBatch(gpu);
     cache_.reset();
     if (surface_.id) glDeleteProgram(surface_.id);
     if (skyProgram_) glDeleteProgram(skyProgram_);
@@ -300,6 +331,9 @@ bool Gles3Device::Init(std::string* error) {
     surface_.instanced = uniform("uInstanced");
     surface_.skinned = uniform("uSkinned");
     surface_.bones = uniform("uBones");
+    surface_.batched = uniform("uBatched");
+    glUseProgram(s);
+    glUniform1i(uniform("uMembers"), kMembersUnit);
     glUseProgram(s);
     glUniform1i(uniform("uMainTex"), 0);
     glUniform1i(uniform("uMask"), 1);
@@ -322,6 +356,9 @@ bool Gles3Device::Init(std::string* error) {
     depthInstanced_ = glGetUniformLocation(depthProgram_, "uInstanced");
     depthSkinned_ = glGetUniformLocation(depthProgram_, "uSkinned");
     depthBones_ = glGetUniformLocation(depthProgram_, "uBones");
+    depthBatched_ = glGetUniformLocation(depthProgram_, "uBatched");
+    glUseProgram(depthProgram_);
+    glUniform1i(glGetUniformLocation(depthProgram_, "uMembers"), kMembersUnit);
     depthViewProjection_ = glGetUniformLocation(depthProgram_, "uViewProjection");
     discViewProjection_ = glGetUniformLocation(discProgram_, "uViewProjection");
     discHardness_ = glGetUniformLocation(discProgram_, "uHardness");
@@ -374,6 +411,7 @@ bool Gles3Device::Init(std::string* error) {
     }
 
     cache_ = std::make_unique<GpuCache>();
+    batcher_.SetLayout(sizeof(BatchVertex), sizeof(std::uint32_t));
     return true;
 }
 
@@ -454,7 +492,7 @@ void Gles3Device::Render(World& world, const RenderFrameInput& input) {
         opaque.clear();
         transparent.clear();
         shadows.clear();
-        CollectRenderers(world, *camera, input.advance, opaque, transparent, shadows);
+        CollectRenderers(world, *camera, stats, opaque, transparent, shadows);
         CollectOccluders(world, *camera);
         DrawShadowMap(stats);
         BindTarget();
@@ -545,7 +583,7 @@ const MaterialInfo& Gles3Device::InfoOf(const Material& material) {
     return materials_.back();
 }
 
-void Gles3Device::CollectRenderers(World& world, const Camera& camera, bool advance,
+void Gles3Device::CollectRenderers(World& world, const Camera& camera, RenderStats& stats,
                                    std::vector<DrawItem>& opaque, std::vector<DrawItem>& transparent,
                                    std::vector<Bounds>& shadows) {
     const Frustum frustum = camera.ViewFrustum();
@@ -636,11 +674,14 @@ void Gles3Device::CollectRenderers(World& world, const Camera& camera, bool adva
         candidates_.push_back(BatchCandidate{o.renderer->InstanceId(), o.renderer->Mesh(), g.material,
                                              *o.model, o.bounds, o.materialGroup});
     }
-    batcher_.Plan(candidates_, advance, batchDraws_);
+    batcher_.Plan(candidates_, batchDraws_);
+    SyncBatches(stats);
     for (const BatchDraw& d : batchDraws_) {
         if (!frustum.Intersects(d.worldBounds)) continue;
-        opaque.push_back(DrawItem{d.material, &d.mesh, d.model, glm::dot(d.worldBounds.center - eye, forward),
-                                  false, d.group, sequence++});
+        DrawItem item{d.material, &d.mesh, d.model,   glm::dot(d.worldBounds.center - eye, forward),
+                      false,      d.group, sequence++};
+        item.batch = d.batch;
+        opaque.push_back(item);
     }
     for (auto& [key, g] : instanceGroups_) {
         if (g.members < kMinInstances || g.instances.empty()) continue;
@@ -707,8 +748,9 @@ void Gles3Device::DrawSurfaces(const std::vector<DrawItem>& items, const Camera&
     const Material* current = nullptr;
     bool doubleSided = false;
     for (const DrawItem& item : items) {
-        const GpuMesh& gpu = cache_->Mesh(*item.mesh);
-        if (!gpu.valid) continue;
+        static const GpuMesh kNoMesh{};
+        const GpuMesh& gpu = item.batch ? kNoMesh : cache_->Mesh(*item.mesh);
+        if (!item.batch && !gpu.valid) continue;
         const Material& m = *item.material;
         if (&m != current) {
             current = &m;
@@ -744,6 +786,10 @@ void Gles3Device::DrawSurfaces(const std::vector<DrawItem>& items, const Camera&
                 else
                     glEnable(GL_CULL_FACE);
             }
+        }
+        if (item.batch) {
+            DrawBatch(*item.batch, surface_.batched, stats);
+            continue;
         }
         if (item.skin && gpu.skinned && SetBones(*item.skin, surface_.bones)) {
             // The skin matrices take the vertices to the world; a mirroring pose turns the faces.
@@ -855,6 +901,14 @@ void Gles3Device::DrawShadowMap(RenderStats& stats) {
     glPolygonOffset(1.5f, 2.0f);
     for (const BatchDraw& d : batchDraws_) {
         if (d.material->GetFloat("_CastShadows", 0.0f) <= 0.5f) continue;
+        if (d.batch) {
+            const int before = stats.drawCalls;
+            const std::int64_t triangles = stats.triangles;
+            DrawBatch(*d.batch, depthBatched_, stats);
+            stats.shadowDrawCalls += stats.drawCalls - before;
+            stats.shadowTriangles += stats.triangles - triangles;
+            continue;
+        }
         const GpuMesh& gpu = cache_->Mesh(d.mesh);
         if (!gpu.valid) continue;
         glUniformMatrix4fv(depthModel_, 1, GL_FALSE, &d.model[0][0]);
@@ -1017,6 +1071,144 @@ bool Gles3Device::SetBones(const SkinnedMeshRenderer& skin, GLint location) {
             for (int column = 0; column < 4; ++column) boneRows_.push_back(m[column][row]);
     glUniform4fv(location, static_cast<GLsizei>(matrices.size() * 3), boneRows_.data());
     return true;
+}
+
+void Gles3Device::DeleteBatch(GpuBatch& gpu) {
+    glDeleteVertexArrays(1, &gpu.vao);
+    glDeleteBuffers(1, &gpu.vbo);
+    glDeleteBuffers(1, &gpu.ibo);
+    glDeleteTextures(1, &gpu.members);
+    gpu = GpuBatch{};
+}
+
+void Gles3Device::SyncBatches(RenderStats& stats) {
+    // Every batch the batcher keeps takes this frame's changes, drawn or not.
+    batcher_.ForEachBatch([&](const MeshBatch& batch) {
+        GpuBatch& gpu = gpuBatches_[batch.serial];
+        gpu.seen = frame_;
+        SyncBatch(batch, gpu, stats);
+    });
+    for (auto it = gpuBatches_.begin(); it != gpuBatches_.end();) {
+        if (it->second.seen == frame_) {
+            ++it;
+            continue;
+        }
+        DeleteBatch(it->second);
+        it = gpuBatches_.erase(it);
+    }
+}
+
+void Gles3Device::SyncBatch(const MeshBatch& batch, GpuBatch& gpu, RenderStats& stats) {
+    const auto rows = static_cast<GLsizei>((batch.slotCapacity + kSlotsPerRow - 1) / kSlotsPerRow);
+    if (gpu.generation != batch.generation) {
+        // A new copy, sized for the batch's capacity; what it holds arrives as ranges below.
+        if (!gpu.vao) {
+            glGenVertexArrays(1, &gpu.vao);
+            glGenBuffers(1, &gpu.vbo);
+            glGenBuffers(1, &gpu.ibo);
+            glGenTextures(1, &gpu.members);
+        }
+        gpu.generation = batch.generation;
+        glBindVertexArray(gpu.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.vertexCapacity * sizeof(BatchVertex)),
+                     nullptr, GL_DYNAMIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(batch.indexCapacity * sizeof(std::uint32_t)), nullptr,
+                     GL_DYNAMIC_DRAW);
+        const auto stride = static_cast<GLsizei>(sizeof(BatchVertex));
+        glEnableVertexAttribArray(shaders::kPosition);
+        glVertexAttribPointer(shaders::kPosition, 3, GL_FLOAT, GL_FALSE, stride,
+                              Offset(offsetof(BatchVertex, position)));
+        glEnableVertexAttribArray(shaders::kNormal);
+        glVertexAttribPointer(shaders::kNormal, 3, GL_FLOAT, GL_FALSE, stride,
+                              Offset(offsetof(BatchVertex, normal)));
+        glEnableVertexAttribArray(shaders::kUv);
+        glVertexAttribPointer(shaders::kUv, 2, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(BatchVertex, uv)));
+        glEnableVertexAttribArray(shaders::kColor);
+        glVertexAttribPointer(shaders::kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              Offset(offsetof(BatchVertex, color)));
+        glEnableVertexAttribArray(shaders::kSlot);
+        glVertexAttribPointer(shaders::kSlot, 1, GL_FLOAT, GL_FALSE, stride,
+                              Offset(offsetof(BatchVertex, slot)));
+        glBindVertexArray(0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, gpu.members);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, static_cast<GLsizei>(kSlotsPerRow * 3), rows, 0, GL_RGBA,
+                     GL_FLOAT, nullptr);
+    }
+    if (batch.uploadedVertices > batch.uploadVertexFrom) {
+        const std::size_t from = batch.uploadVertexFrom, to = batch.uploadedVertices;
+        batchVertices_.resize(to - from);
+        for (std::size_t i = from; i < to; ++i) {
+            BatchVertex& v = batchVertices_[i - from];
+            const Vector3& p = batch.positions[i];
+            const Vector3& n = batch.normals[i];
+            const Vector2& uv = batch.uvs[i];
+            const Color& c = batch.colors[i];
+            v.position[0] = p.x, v.position[1] = p.y, v.position[2] = p.z;
+            v.normal[0] = n.x, v.normal[1] = n.y, v.normal[2] = n.z;
+            v.uv[0] = uv.x, v.uv[1] = uv.y;
+            v.color[0] = Texture2D::ToByte(c.r), v.color[1] = Texture2D::ToByte(c.g);
+            v.color[2] = Texture2D::ToByte(c.b), v.color[3] = Texture2D::ToByte(c.a);
+            v.slot = batch.slots[i];
+        }
+        const auto bytes = static_cast<GLsizeiptr>(batchVertices_.size() * sizeof(BatchVertex));
+        glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(from * sizeof(BatchVertex)), bytes,
+                        batchVertices_.data());
+        stats.meshUploadBytes += bytes;
+    }
+    if (batch.uploadedIndices > batch.uploadIndexFrom) {
+        const std::size_t from = batch.uploadIndexFrom, to = batch.uploadedIndices;
+        const auto bytes = static_cast<GLsizeiptr>((to - from) * sizeof(std::uint32_t));
+        // The element buffer is the vertex array's: bound through it.
+        glBindVertexArray(gpu.vao);
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(from * sizeof(std::uint32_t)), bytes,
+                        batch.indices.data() + from);
+        glBindVertexArray(0);
+        stats.meshUploadBytes += bytes;
+    }
+    if (batch.matrixTo > batch.matrixFrom) {
+        // Whole texture rows from the first changed slot's to the last one's.
+        const std::size_t firstRow = batch.matrixFrom / kSlotsPerRow;
+        const std::size_t lastRow = (batch.matrixTo - 1) / kSlotsPerRow;
+        const std::size_t rowFloats = kSlotsPerRow * MeshBatch::kMatrixFloats;
+        memberRows_.assign((lastRow - firstRow + 1) * rowFloats, 0.0f);
+        const std::size_t begin = firstRow * kSlotsPerRow * MeshBatch::kMatrixFloats;
+        const std::size_t end = std::min(batch.matrices.size(), (lastRow + 1) * rowFloats);
+        if (end > begin)
+            std::copy(batch.matrices.begin() + static_cast<std::ptrdiff_t>(begin),
+                      batch.matrices.begin() + static_cast<std::ptrdiff_t>(end), memberRows_.begin());
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, gpu.members);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, static_cast<GLint>(firstRow),
+                        static_cast<GLsizei>(kSlotsPerRow * 3), static_cast<GLsizei>(lastRow - firstRow + 1),
+                        GL_RGBA, GL_FLOAT, memberRows_.data());
+        stats.meshUploadBytes += static_cast<std::int64_t>(memberRows_.size() * sizeof(float));
+    }
+}
+
+void Gles3Device::DrawBatch(const MeshBatch& batch, GLint batchedUniform, RenderStats& stats) {
+    const auto found = gpuBatches_.find(batch.serial);
+    if (found == gpuBatches_.end() || batch.drawnIndices == 0) return;
+    const GpuBatch& gpu = found->second;
+    glActiveTexture(GL_TEXTURE0 + kMembersUnit);
+    glBindTexture(GL_TEXTURE_2D, gpu.members);
+    glActiveTexture(GL_TEXTURE0);
+    glFrontFace(GL_CW);  // a mirroring member's triangles were turned round when it joined
+    glUniform1f(batchedUniform, 1.0f);
+    glBindVertexArray(gpu.vao);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.drawnIndices), GL_UNSIGNED_INT, nullptr);
+    glUniform1f(batchedUniform, 0.0f);
+    ++stats.drawCalls;
+    stats.triangles += static_cast<std::int64_t>(batch.drawnIndices / 3);
 }
 
 bool Gles3Device::ReadPixels(RenderImage& out) {

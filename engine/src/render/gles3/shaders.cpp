@@ -32,6 +32,16 @@ mat4 SkinMatrix() {
     }
     return transpose(mat4(r0, r1, r2, vec4(0.0, 0.0, 0.0, 1.0)));
 }
+layout(location = 7) in float aSlot;
+uniform highp sampler2D uMembers;  // batches: each slot's model matrix, three texels of rows
+uniform float uBatched;
+// A batched vertex's model matrix: its slot's rows, 64 slots to a texture row.
+mat4 MemberMatrix() {
+    int slot = int(aSlot + 0.5);
+    ivec2 at = ivec2((slot % 64) * 3, slot / 64);
+    return transpose(mat4(texelFetch(uMembers, at, 0), texelFetch(uMembers, at + ivec2(1, 0), 0),
+                          texelFetch(uMembers, at + ivec2(2, 0), 0), vec4(0.0, 0.0, 0.0, 1.0)));
+}
 out vec3 vWorldPosition;
 out vec3 vNormal;
 out vec2 vUv;
@@ -39,15 +49,18 @@ out vec4 vColor;
 void main() {
     mat4 model = uModel;
     mat3 normalMatrix = uNormalMatrix;
-    if (uSkinned > 0.5 || uInstanced > 0.5) {
+    if (uSkinned > 0.5 || uInstanced > 0.5 || uBatched > 0.5) {
         // Each instance brings its model matrix's top three rows; the normals take its cofactor
         // matrix (the
         // inverse transpose times the determinant: the same directions, and defined for a
         // member scaled to nothing), turned round when the matrix mirrors.
-        // A skinned vertex takes its blended skin matrix the same way.
-        model = uSkinned > 0.5
-                    ? SkinMatrix()
-                    : transpose(mat4(aInstanceRow0, aInstanceRow1, aInstanceRow2, vec4(0.0, 0.0, 0.0, 1.0)));
+        // A skinned vertex takes its blended skin matrix the same way, a batched one its slot's.
+        if (uSkinned > 0.5)
+            model = SkinMatrix();
+        else if (uBatched > 0.5)
+            model = MemberMatrix();
+        else
+            model = transpose(mat4(aInstanceRow0, aInstanceRow1, aInstanceRow2, vec4(0.0, 0.0, 0.0, 1.0)));
         vec3 x = model[0].xyz;
         vec3 y = model[1].xyz;
         vec3 z = model[2].xyz;
@@ -200,10 +213,22 @@ mat4 SkinMatrix() {
     }
     return transpose(mat4(r0, r1, r2, vec4(0.0, 0.0, 0.0, 1.0)));
 }
+layout(location = 7) in float aSlot;
+uniform highp sampler2D uMembers;  // batches: each slot's model matrix, three texels of rows
+uniform float uBatched;
+// A batched vertex's model matrix: its slot's rows, 64 slots to a texture row.
+mat4 MemberMatrix() {
+    int slot = int(aSlot + 0.5);
+    ivec2 at = ivec2((slot % 64) * 3, slot / 64);
+    return transpose(mat4(texelFetch(uMembers, at, 0), texelFetch(uMembers, at + ivec2(1, 0), 0),
+                          texelFetch(uMembers, at + ivec2(2, 0), 0), vec4(0.0, 0.0, 0.0, 1.0)));
+}
 void main() {
     mat4 model = uModel;
     if (uSkinned > 0.5)
         model = SkinMatrix();
+    else if (uBatched > 0.5)
+        model = MemberMatrix();
     else if (uInstanced > 0.5)
         model = transpose(mat4(aInstanceRow0, aInstanceRow1, aInstanceRow2, vec4(0.0, 0.0, 0.0, 1.0)));
     gl_Position = uViewProjection * (model * vec4(aPosition, 1.0));

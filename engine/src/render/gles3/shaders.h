@@ -13,6 +13,7 @@ enum Attribute : unsigned {
     kExtra1 = 5,
     kExtra2 = 6,
     kExtra3 = 7,
+    kSlot = 7,         // batches: the vertex's slot (a float; batches use no other extra)
     kBoneIndices = 8,  // skinned meshes: four bone indices (bytes, read as floats)
     kBoneWeights = 9   // and their four weights
 };
