@@ -6,8 +6,10 @@
 # - an engine module's public root holds engine/<module>/*.h (from engine/include/engine/<module>/),
 #   passed on to everything that links the module, so `#include "engine/ui/canvas.h"` resolves only
 #   in code that links engine_ui, directly or through another module;
-# - its private root holds <module>/*.h, the headers directly in its own src/ folder, seen by its
-#   own sources alone (they may also include them by bare name, from the same folder);
+# - its private root holds <module>/*.h, the headers of its own src/ folder, seen by its own
+#   sources alone (they may also include them by bare name, from the same folder);
+# - sub-folders come along ("engine/render/sub/x.h", "render/sub/x.h"), but for those of other
+#   targets (another root's folder, or one with a CMakeLists.txt): render's has no render/gles3/;
 # - a backend's public headers (engine/render/gles3.h ...) sit in its module's folder but the
 #   module leaves them out of its root (BACKEND_HEADERS, whether the backend is built here or not):
 #   they are in the backend's root, so only code linking the backend sees them; its private root is
@@ -20,9 +22,9 @@ set(STABLEHAND_LAYERS_DIR ${CMAKE_BINARY_DIR}/layers)
 
 # stablehand_header_root(<target> PUBLIC|PRIVATE <prefix> <folder> [TREE] [HEADERS <file>...]
 #                        [EXCEPT <file>...])
-# Gives <target> an include root where the headers directly in <folder> are reached as
-# "<prefix>/<file>": all of its *.h files but those named in EXCEPT, or with HEADERS only the ones
-# named; with TREE, the whole folder, sub-folders included.
+# Gives <target> an include root where the headers in <folder> are reached as "<prefix>/<file>":
+# all of its *.h files but those named in EXCEPT, and its sub-folders but those of other targets;
+# with HEADERS, only the files named; with TREE, the whole folder as it is.
 function(stablehand_header_root target scope prefix folder)
   cmake_parse_arguments(ARG "TREE" "" "HEADERS;EXCEPT" ${ARGN})
   string(TOLOWER ${scope} kind)
@@ -47,6 +49,11 @@ endfunction()
 # Makes (or brings up to date) the links of every root; called once, after every target is defined.
 function(stablehand_make_header_roots)
   get_property(roots GLOBAL PROPERTY STABLEHAND_HEADER_ROOTS)
+  set(folders)
+  foreach(dir ${roots})
+    get_property(folder GLOBAL PROPERTY STABLEHAND_HEADER_ROOT_FOLDER_${dir})
+    list(APPEND folders ${folder})
+  endforeach()
   foreach(dir ${roots})
     get_property(folder GLOBAL PROPERTY STABLEHAND_HEADER_ROOT_FOLDER_${dir})
     get_property(tree GLOBAL PROPERTY STABLEHAND_HEADER_ROOT_TREE_${dir})
@@ -66,6 +73,13 @@ function(stablehand_make_header_roots)
       if(except)
         list(REMOVE_ITEM wanted ${except})
       endif()
+      file(GLOB entries RELATIVE ${folder} LIST_DIRECTORIES true CONFIGURE_DEPENDS ${folder}/*)
+      foreach(entry ${entries})
+        set(path ${folder}/${entry})
+        if(IS_DIRECTORY ${path} AND NOT path IN_LIST folders AND NOT EXISTS ${path}/CMakeLists.txt)
+          list(APPEND wanted ${entry})
+        endif()
+      endforeach()
     endif()
     # Links left from an earlier configure that no longer belong (a header removed or excepted).
     if(IS_DIRECTORY ${dir} AND NOT IS_SYMLINK ${dir})
