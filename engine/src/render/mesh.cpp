@@ -1,6 +1,7 @@
 #include "engine/render/mesh.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace engine {
 
@@ -32,7 +33,47 @@ void Mesh::RecalculateNormals() {
     for (Vector3& v : normals) v = math::Normalized(v);
 }
 
+namespace {
+
+// True when every float of `values` is finite: the exponent bits of none are all set. Written to
+// run as wide integer operations, so that checking a big mesh costs little.
+template <class V>
+bool AllFinite(const std::vector<V>& vectors) {
+    static_assert(sizeof(V) % sizeof(float) == 0, "vectors of floats only");
+    const auto* values = reinterpret_cast<const float*>(vectors.data());
+    const std::size_t count = vectors.size() * (sizeof(V) / sizeof(float));
+    std::uint32_t bad = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &values[i], sizeof bits);
+        bad |= static_cast<std::uint32_t>((bits & 0x7f800000u) == 0x7f800000u);
+    }
+    return bad == 0;
+}
+
+std::uint32_t LargestIndex(const std::vector<std::uint32_t>& indices) {
+    std::uint32_t largest = 0;
+    for (const std::uint32_t i : indices) largest = i > largest ? i : largest;
+    return largest;
+}
+
+}  // namespace
+
 std::string Mesh::Validate() const {
+    // The common case, a sound mesh, is settled by wide checks over the arrays; only a mesh that
+    // fails one of them goes through the element-by-element walk below, which names the fault.
+    // (A mesh is checked whenever it is first drawn or batched: a level's meshes in its first
+    // frame.)
+    const std::size_t n = positions.size();
+    if (indices.size() % 3 == 0 && (indices.empty() || LargestIndex(indices) < n) &&
+        (normals.empty() || normals.size() == n) && (uvs.empty() || uvs.size() == n) &&
+        (colors.empty() || colors.size() == n) && AllFinite(positions) && AllFinite(normals) &&
+        AllFinite(uvs))
+        return ValidateBones();
+    return ValidateEach();
+}
+
+std::string Mesh::ValidateEach() const {
     const std::size_t n = positions.size();
     if (indices.size() % 3 != 0)
         return "index count " + std::to_string(indices.size()) + " is not a multiple of 3";

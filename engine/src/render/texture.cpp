@@ -34,8 +34,16 @@ Texture2D::Texture2D(int width, int height, Color fill)
 }
 
 Texture2D::Texture2D(int width, int height, const std::vector<std::uint8_t>& rgba)
-    : width_(AtLeastOne(width)), height_(AtLeastOne(height)), pixels_(ByteCount(width_, height_), 0) {
-    std::copy_n(rgba.begin(), std::min(rgba.size(), pixels_.size()), pixels_.begin());
+    : width_(AtLeastOne(width)), height_(AtLeastOne(height)) {
+    // A copy of a whole texture's pixels (a level's masks) is taken as it is, without first
+    // clearing the room it goes into; a shorter one is padded with zeros, a longer one cut.
+    const std::size_t bytes = ByteCount(width_, height_);
+    if (rgba.size() >= bytes) {
+        pixels_.assign(rgba.begin(), rgba.begin() + static_cast<std::ptrdiff_t>(bytes));
+    } else {
+        pixels_.assign(bytes, 0);
+        std::copy(rgba.begin(), rgba.end(), pixels_.begin());
+    }
 }
 
 Color Texture2D::GetPixelBilinear(float u, float v) const {

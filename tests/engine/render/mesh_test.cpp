@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <map>
 #include <string>
 #include <tuple>
@@ -322,6 +323,9 @@ TEST(Mesh, ValidateNamesTheProblem) {
          "uvs"},
         {"short colors", [](Mesh& m) { m.colors = {Color::White()}; }, "colors"},
         {"NaN position", [](Mesh& m) { m.positions[1].y = std::nanf(""); }, "position 1"},
+        {"infinite normal", [](Mesh& m) { m.normals[2].z = -std::numeric_limits<float>::infinity(); },
+         "normal 2"},
+        {"NaN uv", [](Mesh& m) { m.uvs[3].x = std::nanf(""); }, "uv 3"},
     };
     for (const auto& c : cases) {
         auto m = primitives::Quad();

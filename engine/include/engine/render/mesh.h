@@ -66,6 +66,9 @@ public:
     void MarkChanged();
 
 private:
+    /// Validate's element-by-element walk, which names the first fault.
+    std::string ValidateEach() const;
+
     Bounds bounds_;
     std::uint64_t version_ = 1;
 };
