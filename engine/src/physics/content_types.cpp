@@ -30,6 +30,15 @@ struct Codec<MeshCollider::ContentMesh> {
     }
 };
 
+/// A skinned collider's "mesh": the Mesh asset, and its split built as the content is read.
+template <>
+struct Codec<SkinnedMeshCollider::ContentMesh> {
+    static void Read(const Json& j, SkinnedMeshCollider::ContentMesh& out, ReadContext& ctx) {
+        Codec<std::shared_ptr<const Mesh>>::Read(j, out.mesh, ctx);
+        out.split = SkinnedMeshBvh::ForMesh(out.mesh);
+    }
+};
+
 void Codec<LayerMask>::Read(const Json& j, LayerMask& out, ReadContext& ctx) {
     if (j.IsArray()) {
         LayerMask mask;
@@ -69,6 +78,8 @@ void MeshCollider::Describe(TypeInfo<MeshCollider>& t) {
 
 void SkinnedMeshCollider::Describe(TypeInfo<SkinnedMeshCollider>& t) {
     t.Field("renderer", &SkinnedMeshCollider::renderer_);
+    // Through the setter, which keeps the split built as the content was read.
+    t.Property("mesh", &SkinnedMeshCollider::SetContentMesh);
 }
 
 void Rigidbody::Describe(TypeInfo<Rigidbody>& t) {

@@ -14,10 +14,12 @@ namespace engine {
 
 namespace {
 
+// A split is held here for as long as its mesh lives (the split holds nothing of the mesh), so
+// that making a level again finds it built; entries of dead meshes go at the next build.
 struct CacheEntry {
     std::weak_ptr<const Mesh> mesh;
     std::uint64_t version = 0;
-    std::weak_ptr<const SkinnedMeshBvh> split;
+    std::shared_ptr<const SkinnedMeshBvh> split;
 };
 
 std::mutex& CacheMutex() {
@@ -107,21 +109,25 @@ std::shared_ptr<const SkinnedMeshBvh> SkinnedMeshBvh::Build(const Mesh& mesh) {
     return out;
 }
 
+std::shared_ptr<const SkinnedMeshBvh> SkinnedMeshBvh::Built(const std::shared_ptr<const Mesh>& mesh) {
+    if (!mesh) return nullptr;
+    std::lock_guard<std::mutex> lock(CacheMutex());
+    auto it = Cache().find(mesh.get());
+    // The weak mesh pointer guards against a new mesh that reuses a freed one's address.
+    if (it != Cache().end() && it->second.version == mesh->Version() && it->second.mesh.lock() == mesh)
+        return it->second.split;
+    return nullptr;
+}
+
 std::shared_ptr<const SkinnedMeshBvh> SkinnedMeshBvh::ForMesh(const std::shared_ptr<const Mesh>& mesh) {
     if (!mesh) return nullptr;
     const std::uint64_t version = mesh->Version();
-    {
-        std::lock_guard<std::mutex> lock(CacheMutex());
-        auto it = Cache().find(mesh.get());
-        // The weak mesh pointer guards against a new mesh that reuses a freed one's address.
-        if (it != Cache().end() && it->second.version == version && it->second.mesh.lock() == mesh)
-            if (auto split = it->second.split.lock()) return split;
-    }
+    if (auto split = Built(mesh)) return split;
     std::shared_ptr<const SkinnedMeshBvh> built = Build(*mesh);
     std::lock_guard<std::mutex> lock(CacheMutex());
     auto& cache = Cache();
     for (auto it = cache.begin(); it != cache.end();)
-        it = it->second.mesh.expired() || it->second.split.expired() ? cache.erase(it) : std::next(it);
+        it = it->second.mesh.expired() ? cache.erase(it) : std::next(it);
     cache[mesh.get()] = CacheEntry{mesh, version, built};
     return built;
 }

@@ -3,6 +3,8 @@
 // errors a skinned mesh adds.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "engine/core/scene.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/skinned_mesh_collider.h"
@@ -57,6 +59,41 @@ TEST_F(SkinnedContentTest, ABodyWithItsRigCastsWhereTheBoneMovesIt) {
     tw_.scene().Find("Horse/Rig/Tip")->transform().SetLocalPosition({0.0f, 2.0f, 1.0f});
     ASSERT_TRUE(Physics::Raycast(ray, hit));
     EXPECT_NEAR(hit.point.z, 0.5f, 1e-4f) << "on the drawn triangle, its corners at z 0, 1 and 0.5";
+}
+
+// A collider that names its mesh has the mesh's trees built as the template is read, before any
+// level is made of it; one that does not builds them at its first cast.
+TEST_F(SkinnedContentTest, NamingTheMeshOnTheColliderBuildsItsTreesWithTheContent) {
+    Write("meshes/strip.json", kStrip);
+    const char* const body = R"({"type": "Template", "name": "Body", "children": [
+        {"name": "Rig", "children": [{"name": "Tip", "transform": {"position": [0, 2, 0]}}]},
+        {"name": "Skin", "components": [
+            {"type": "SkinnedMeshRenderer", "mesh": "meshes/strip", "rootBone": "Rig",
+             "material": {"type": "Material", "shader": "Lit"}},
+            {"type": "SkinnedMeshCollider"%s}]}]})";
+    char named[1024], plain[1024];
+    std::snprintf(named, sizeof named, body, R"(, "mesh": "meshes/strip")");
+    std::snprintf(plain, sizeof plain, body, "");
+    Write("props/plain.json", plain);
+    Write("props/named.json", named);
+
+    auto plainTemplate = db().LoadTemplate("props/plain");
+    ASSERT_TRUE(plainTemplate.Ok()) << plainTemplate.ErrorText();
+    const std::shared_ptr<Mesh> mesh = MustLoad<Mesh>("meshes/strip");
+    EXPECT_EQ(SkinnedMeshBvh::Built(mesh), nullptr);
+    auto namedTemplate = db().LoadTemplate("props/named");
+    ASSERT_TRUE(namedTemplate.Ok()) << namedTemplate.ErrorText();
+    const std::shared_ptr<const SkinnedMeshBvh> split = SkinnedMeshBvh::Built(mesh);
+    ASSERT_NE(split, nullptr) << "built as the content was read";
+
+    GameObject* made = Instantiate(*namedTemplate);
+    ASSERT_TRUE(made);
+    auto* collider = made->transform().Find("Skin")->gameObject().GetComponent<SkinnedMeshCollider>();
+    ASSERT_TRUE(collider);
+    EXPECT_EQ(collider->Bvh(), split);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Ray({0.6f, 1.8f, -5.0f}, {0.0f, 0.0f, 1.0f}), hit));
+    EXPECT_EQ(hit.collider, collider);
 }
 
 TEST_F(SkinnedContentTest, BadBonesNameTheFileAndTheProblem) {

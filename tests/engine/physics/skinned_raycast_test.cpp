@@ -159,5 +159,28 @@ TEST(SkinnedMeshCollider, TemplatesPutItBesideTheRenderer) {
     EXPECT_NEAR(hit.point.z, -0.25f, 1e-3f);
 }
 
+// The per-bone trees are worth keeping: once built for a mesh they stay while the mesh lives, so a
+// body made again (a level restarted) casts at once; a changed mesh gets new ones.
+TEST(SkinnedMeshCollider, ItsTreesOutliveTheCollidersWhileTheMeshLives) {
+    testing::TestWorld tw;
+    Tube tube = MakeTube({0, 0, 0}, {0, 0, 0});
+    const std::shared_ptr<Mesh> mesh = tube.skin->Mesh();
+    EXPECT_EQ(SkinnedMeshBvh::Built(mesh), nullptr);
+    ASSERT_TRUE(Physics::Raycast(Ray({0, 0.5f, -3}, {0, 0, 1})));
+    const std::weak_ptr<const SkinnedMeshBvh> first = SkinnedMeshBvh::Built(mesh);
+    ASSERT_FALSE(first.expired());
+    DestroyImmediate(tube.root);
+
+    EXPECT_EQ(SkinnedMeshBvh::Built(mesh), first.lock()) << "kept with no collider left";
+    Tube again = MakeTube({0, 0, 0}, {0, 0, 0});
+    again.skin->SetMesh(mesh);
+    ASSERT_TRUE(Physics::Raycast(Ray({0, 0.5f, -3}, {0, 0, 1})));
+    EXPECT_EQ(again.collider->Bvh(), first.lock());
+
+    mesh->MarkChanged();
+    EXPECT_EQ(SkinnedMeshBvh::Built(mesh), nullptr) << "a changed mesh has no trees yet";
+    EXPECT_NE(SkinnedMeshBvh::ForMesh(mesh), nullptr);
+}
+
 }  // namespace
 }  // namespace engine

@@ -11,12 +11,15 @@
 // How it stays cheap while the pose changes every frame: when the mesh is first cast against, its
 // triangles are split by their dominant bone (the bone with the largest weight summed over the
 // three corners), and each bone's share gets its own BVH in the mesh's rest space, shared by every
-// collider on the mesh (and kept by the content, like a mesh collider's tree). A cast moves the
-// ray into each bone's rest space by the inverse of that bone's skin matrix (worked out once per
-// pose) and walks that bone's tree, keeping the nearest hit. Nothing is re-skinned and no tree is
-// rebuilt or refitted per frame: the cost per cast is one ray transform and one box test per bone,
-// plus the walk of the trees the ray really enters. At rest every skin matrix is the root's, so the
-// hits are exactly those on the drawn mesh.
+// collider on the mesh and kept for as long as the mesh lives, so a level made again (or another
+// level on the same body) builds nothing. Building it costs several frames' worth of work for a
+// body of a few thousand triangles: content that names the mesh on the collider too ("mesh")
+// has it built when the content is read, with the level's loading, instead of at the first cast. A cast moves
+// the ray into each bone's rest space by the inverse of that bone's skin matrix (worked out once per pose)
+// and walks that bone's tree, keeping the nearest hit. Nothing is re-skinned and no tree is rebuilt or
+// refitted per frame: the cost per cast is one ray transform and one box test per bone, plus the walk of the
+// trees the ray really enters. At rest every skin matrix is the root's, so the hits are exactly those on the
+// drawn mesh.
 //
 // Bent, a triangle whose corners all follow one bone moves exactly as drawn. A triangle blended
 // between bones (around a joint) is found where its dominant bone alone would carry it; the hit is
@@ -53,8 +56,11 @@ public:
     /// Builds the split for `mesh` (bones as in Mesh::boneWeights); a mesh without bone weights
     /// gives one tree of every triangle, under bone 0.
     static std::shared_ptr<const SkinnedMeshBvh> Build(const Mesh& mesh);
-    /// The shared split of `mesh` at its current Version(); nullptr for a null mesh.
+    /// The shared split of `mesh` at its current Version(), built if there is none yet; nullptr
+    /// for a null mesh.
     static std::shared_ptr<const SkinnedMeshBvh> ForMesh(const std::shared_ptr<const Mesh>& mesh);
+    /// The split ForMesh would return if it is built already, else nullptr (never builds).
+    static std::shared_ptr<const SkinnedMeshBvh> Built(const std::shared_ptr<const Mesh>& mesh);
 
     struct Part {
         std::uint32_t bone = 0;
@@ -101,7 +107,16 @@ public:
     /// Nearest front-face hit of the world ray (`d` unit length) with 0 <= t <= tMax.
     bool CastPosed(const Vector3& o, const Vector3& d, float tMax, SurfaceHit& hit) const;
 
-    /// Content field "renderer": a SkinnedMeshRenderer reference (optional).
+    /// What content gives as "mesh" (optional): the renderer's mesh named again, so that its split
+    /// is built when the content is read and held by the content (a level's template) for as long
+    /// as it is loaded. Casts always use the renderer's mesh.
+    struct ContentMesh {
+        std::shared_ptr<const Mesh> mesh;
+        std::shared_ptr<const SkinnedMeshBvh> split;
+    };
+    void SetContentMesh(ContentMesh content) { prepared_ = std::move(content.split); }
+
+    /// Content fields "renderer": a SkinnedMeshRenderer reference, and "mesh" (both optional).
     static void Describe(TypeInfo<SkinnedMeshCollider>& t);
 
 private:
@@ -117,6 +132,7 @@ private:
     mutable std::vector<Candidate> candidates_;
 
     Ref<SkinnedMeshRenderer> renderer_;
+    std::shared_ptr<const SkinnedMeshBvh> prepared_;  // the split content built for it, if any
     mutable std::shared_ptr<const SkinnedMeshBvh> bvh_;
     mutable const Mesh* bvhMesh_ = nullptr;
     // Per pose: each bone's world -> rest-space matrix and its normal matrix back.
