@@ -11,6 +11,7 @@
 #include "engine/platform/input.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/skinned_mesh_renderer.h"
 #include "game/framework/ui_manager.h"
 #include "game/stages/cleaner.h"
 #include "game/tools/i_draggable.h"
@@ -91,6 +92,15 @@ std::optional<engine::Rect> ScreenBounds(const engine::GameObject& object, const
     // The object's own shape first: what hangs below it (mud lumps falling off a hoof) is not it.
     addRenderers(object.GetComponents<engine::MeshRenderer>());
     if (!any) addColliders(object.GetComponents<engine::Collider>());
+    // A bone of a skinned body: the part of the skin it moves (a horse's barrel, not its legs).
+    if (!any)
+        for (const engine::SkinnedMeshRenderer* r :
+             object.scene().FindObjectsOfType<engine::SkinnedMeshRenderer>()) {
+            engine::Bounds box;
+            if (!r->IsVisible() || !r->BoneWorldBounds(object.transform(), box)) continue;
+            behind = behind || !AddBox(box, camera, lo, hi);
+            any = true;
+        }
     if (!any) addRenderers(object.GetComponentsInChildren<engine::MeshRenderer>());
     if (!any) addColliders(object.GetComponentsInChildren<engine::Collider>());
     if (!any || behind) return std::nullopt;

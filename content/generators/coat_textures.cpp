@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "content/generators/horse_body_mesh.h"
 #include "content/generators/mesh_builder.h"
 #include "content/generators/noise.h"
 
@@ -52,7 +53,14 @@ std::shared_ptr<engine::Texture2D> GenerateCoatTexture(const CoatTextureParams& 
                 c = Color::Lerp(c, p.patternColor, SmoothStep(cut - 0.015f, cut + 0.015f, n));
             }
             // A darker line along the back, a lighter belly, and hair streaks along the body.
-            c = Shade(c, 0.9f + 0.14f * SmoothStep(0.0f, 0.5f, v) - 0.16f * SmoothStep(0.85f, 1.0f, v));
+            c = Shade(c, 1.0f + p.shading * (-0.1f + 0.14f * SmoothStep(0.0f, 0.5f, v) -
+                                             0.16f * SmoothStep(0.85f, 1.0f, v)));
+            if (p.points > 0.0f) {
+                // The points' upper edge wavers a little across the texture.
+                const float edge =
+                    p.points * (1.0f + 0.06f * (ValueNoise2(p.seed + 5u, q.x * 2.0f, 0.5f) - 0.5f));
+                c = Color::Lerp(p.pointsColor, c, SmoothStep(edge - 0.01f, edge + 0.01f, v));
+            }
             const float streak = ValueNoise2(p.seed + 17u, q.x * 0.6f, q.y * 14.0f) - 0.5f;
             c = Shade(c, 1.0f + p.hair * streak * 2.0f);
             if (p.mud > 0.0f) {
@@ -76,9 +84,58 @@ std::shared_ptr<engine::Texture2D> GenerateCoatTexture(const CoatTextureParams& 
     return tex;
 }
 
+namespace {
+
+/// Texels of a `width` x `height` texture that the generated horse's skin covers in its texture
+/// space, grown by `grow` texels so that filtering at the outline never reads an empty one.
+std::vector<bool> HorseCover(int width, int height, int grow) {
+    HorseBodyParams body;
+    body.part = "coat";
+    body.rig = "wash";
+    body.cell = 0.3f;  // the outline only: a coarse skin is enough
+    const std::shared_ptr<engine::Mesh> mesh = GenerateHorseBody(body);
+    const auto w = static_cast<std::size_t>(width);
+    std::vector<bool> cover(w * static_cast<std::size_t>(height), false);
+    auto texel = [&](const Vector2& uv) {
+        return Vector2(uv.x * static_cast<float>(width), uv.y * static_cast<float>(height));
+    };
+    for (std::size_t t = 0; t + 2 < mesh->indices.size(); t += 3) {
+        const Vector2 a = texel(mesh->uvs[mesh->indices[t]]);
+        const Vector2 b = texel(mesh->uvs[mesh->indices[t + 1]]);
+        const Vector2 c = texel(mesh->uvs[mesh->indices[t + 2]]);
+        const float area = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+        const int x0 = std::max(0, static_cast<int>(std::floor(std::min({a.x, b.x, c.x}))) - grow);
+        const int x1 = std::min(width - 1, static_cast<int>(std::ceil(std::max({a.x, b.x, c.x}))) + grow);
+        const int y0 = std::max(0, static_cast<int>(std::floor(std::min({a.y, b.y, c.y}))) - grow);
+        const int y1 = std::min(height - 1, static_cast<int>(std::ceil(std::max({a.y, b.y, c.y}))) + grow);
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) {
+                // Inside the triangle grown by `grow` texels: each edge's distance from the centre.
+                const Vector2 q(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+                bool inside = true;
+                const Vector2 corners[3] = {a, b, c};
+                for (int e = 0; e < 3 && inside; ++e) {
+                    const Vector2 p0 = corners[e], p1 = corners[(e + 1) % 3];
+                    const Vector2 d = p1 - p0;
+                    const float len = std::sqrt(d.x * d.x + d.y * d.y);
+                    if (len < 1e-6f) continue;
+                    float side = (d.x * (q.y - p0.y) - d.y * (q.x - p0.x)) / len;
+                    if (area < 0.0f) side = -side;
+                    inside = side >= -static_cast<float>(grow) - 0.5f;
+                }
+                if (inside) cover[static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x)] = true;
+            }
+    }
+    return cover;
+}
+
+}  // namespace
+
 std::shared_ptr<engine::Texture2D> GenerateCoatMask(const CoatMaskParams& p) {
     std::vector<std::uint8_t> rgba(
         static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height) * 4u, 0);
+    const std::vector<bool> cover =
+        p.outline == "horse" ? HorseCover(p.width, p.height, 2) : std::vector<bool>();
     for (int y = 0; y < p.height; ++y) {
         const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(p.height);
         for (int x = 0; x < p.width; ++x) {
@@ -92,6 +149,9 @@ std::shared_ptr<engine::Texture2D> GenerateCoatMask(const CoatMaskParams& p) {
                 const float end = std::min(u, 1.0f - u);
                 dirt = p.edgeDirt + (dirt - p.edgeDirt) * SmoothStep(0.0f, p.margin, end);
             }
+            if (!cover.empty() && !cover[static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width) +
+                                         static_cast<std::size_t>(x)])
+                dirt = 0.0f;
             const std::size_t i = PixelIndex(x, y, p.width);
             rgba[i + 1] = engine::Texture2D::ToByte(dirt);
             rgba[i + 3] = 255;

@@ -7,9 +7,12 @@
 // darker line along the back, and a pattern: "solid", "dapple" (round light spots in a darker net) or
 // "pinto" (large patches of `patternColor`). With `mud` above 0 the coat is dulled and splashed
 // with mud, thickest low on the flank and toward the hind end: the dirty coat before washing.
+// `points` paints the bottom rows (in a side view: the lower legs) in `pointsColor`.
 // CoatMask: green = the dirt a wash can remove (1 full, 0 none; red and blue 0, alpha 1): between
 // `minDirt` and `maxDirt` by noise, heavier low on the flank by `lowDirt`, fading to `edgeDirt`
-// over `margin` at the body's ends, where no tool reaches.
+// over `margin` at the body's ends, where no tool reaches; with `outline` "horse", texels the
+// generated horse's skin does not cover (horse_body_mesh.h) hold no dirt, so the share washed is a
+// share of the horse.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +41,9 @@ struct CoatTextureParams {
     float hair = 0.08f;          // strength of the hair streaks (0..1)
     float mud = 0.0f;            // share of the coat splashed with mud (0..1); 0: a clean coat
     engine::Color mudColor{0.36f, 0.27f, 0.18f, 1.0f};
+    float shading = 1.0f;  // strength of the darker back and lighter belly (a flank layout's rows)
+    float points = 0.0f;   // share of the height, from the bottom, in `pointsColor` (a side view's legs)
+    engine::Color pointsColor{0.1f, 0.07f, 0.05f, 1.0f};
 
     static void Describe(engine::TypeInfo<CoatTextureParams>& t);
 };
@@ -52,6 +58,7 @@ struct CoatMaskParams {
     float noiseScale = 5.0f;  // noise cells per texture height
     float margin = 0.04f;     // share of the width at each end that fades to edgeDirt
     float edgeDirt = 0.0f;
+    std::string outline;  // "horse": no dirt outside the generated horse's side view (HorseUv)
 
     static void Describe(engine::TypeInfo<CoatMaskParams>& t);
 };

@@ -136,6 +136,8 @@ std::vector<ParamRange> BuildTable() {
         {"CoatTexture", "patternAmount", 0, 1},
         {"CoatTexture", "hair", 0, 1},
         {"CoatTexture", "mud", 0, 1},
+        {"CoatTexture", "shading", 0, 1},
+        {"CoatTexture", "points", 0, 1},
 
         {"CoatMask", "width", 1, kMaxTexture},
         {"CoatMask", "height", 1, kMaxTexture},

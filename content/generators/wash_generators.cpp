@@ -69,6 +69,9 @@ void CoatTextureParams::Describe(engine::TypeInfo<CoatTextureParams>& t) {
     t.Field("hair", &CoatTextureParams::hair);
     t.Field("mud", &CoatTextureParams::mud);
     t.Field("mudColor", &CoatTextureParams::mudColor);
+    t.Field("shading", &CoatTextureParams::shading);
+    t.Field("points", &CoatTextureParams::points);
+    t.Field("pointsColor", &CoatTextureParams::pointsColor);
 }
 
 void CoatMaskParams::Describe(engine::TypeInfo<CoatMaskParams>& t) {
@@ -81,6 +84,7 @@ void CoatMaskParams::Describe(engine::TypeInfo<CoatMaskParams>& t) {
     t.Field("noiseScale", &CoatMaskParams::noiseScale);
     t.Field("margin", &CoatMaskParams::margin);
     t.Field("edgeDirt", &CoatMaskParams::edgeDirt);
+    t.Field("outline", &CoatMaskParams::outline);
 }
 
 }  // namespace contentgen
@@ -130,6 +134,7 @@ std::shared_ptr<engine::Texture2D> LoadCoatTexture(const engine::Json& doc, engi
 
 std::shared_ptr<engine::Texture2D> LoadCoatMask(const engine::Json& doc, engine::ReadContext& ctx) {
     const auto p = ReadParams<contentgen::CoatMaskParams>(doc, ctx);
+    CheckChoice(ctx, "outline", p.outline, p.outline.empty() || p.outline == "horse", "horse");
     auto tex = contentgen::GenerateCoatMask(p);
     tex->name = AssetName(doc, ctx);
     return tex;

@@ -11,6 +11,7 @@
 #include "engine/platform/input.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/skinned_mesh_renderer.h"
 #include "engine/services/key_value_store.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -96,8 +97,24 @@ bool ScreenBounds(const engine::GameObject& object, const engine::Camera& camera
         }
         return any;
     };
-    return add(object.GetComponents<engine::MeshRenderer>()) ||
-           add(object.GetComponentsInChildren<engine::MeshRenderer>());
+    if (add(object.GetComponents<engine::MeshRenderer>())) return true;
+    // A bone of a skinned body: the part of the skin it moves (a horse's barrel, not its legs).
+    bool any = false;
+    for (const engine::SkinnedMeshRenderer* r :
+         object.scene().FindObjectsOfType<engine::SkinnedMeshRenderer>()) {
+        engine::Bounds box;
+        if (!r->IsVisible() || !r->BoneWorldBounds(object.transform(), box)) continue;
+        const engine::Vector3 mn = box.Min(), mx = box.Max();
+        for (int i = 0; i < 8; ++i) {
+            const engine::Vector3 s = camera.WorldToScreenPoint(
+                {(i & 1) ? mx.x : mn.x, (i & 2) ? mx.y : mn.y, (i & 4) ? mx.z : mn.z});
+            if (!(s.z > 0.0f)) return false;
+            lo = glm::min(lo, Vector2(s.x, s.y));
+            hi = glm::max(hi, Vector2(s.x, s.y));
+        }
+        any = true;
+    }
+    return any || add(object.GetComponentsInChildren<engine::MeshRenderer>());
 }
 
 Vector2 ScreenPoint(const engine::Transform& t, const engine::Camera& camera) {

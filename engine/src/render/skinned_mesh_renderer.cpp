@@ -141,4 +141,14 @@ Bounds SkinnedMeshRenderer::WorldBounds() const {
     return out;
 }
 
+bool SkinnedMeshRenderer::BoneWorldBounds(const Transform& bone, Bounds& out) const {
+    Refresh();
+    for (std::size_t b = 0; b < bones_.size() && b < skin_.size() && b < boneUsed_.size(); ++b) {
+        if (bones_[b].Get() != &bone || !boneUsed_[b]) continue;
+        out = boneBounds_[b].Transformed(skin_[b]);
+        return true;
+    }
+    return false;
+}
+
 }  // namespace engine

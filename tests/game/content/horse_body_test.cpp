@@ -187,7 +187,8 @@ TEST_P(LevelHorse, JointsStandWhereTheBodysBindPosesPutThem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLevel, LevelHorse,
-                         ::testing::Values("hoof_1", "hoof_2", "hoof_3", "shoe_1", "shoe_2", "shoe_3"));
+                         ::testing::Values("hoof_1", "hoof_2", "hoof_3", "shoe_1", "shoe_2", "shoe_3",
+                                           "horse_1", "horse_2", "horse_3"));
 
 }  // namespace
 }  // namespace content_test

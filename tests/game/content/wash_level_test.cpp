@@ -21,6 +21,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
 #include "engine/physics/mesh_collider.h"
+#include "engine/physics/skinned_mesh_collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/raycast_hit.h"
 #include "engine/physics/sphere_collider.h"
@@ -140,7 +141,7 @@ protected:
         return stage != nullptr;
     }
 
-    GameObject* Body() { return tw.scene().Find("Horse"); }
+    GameObject* Body() { return tw.scene().Find("Body"); }
 
     HorseCleaner* stage = nullptr;
 };
@@ -166,7 +167,7 @@ TEST_P(WashLevel, BuildsItsStageWithTheFoamOnTheHorseAndItsToolsHidden) {
     EXPECT_EQ(stage->GetHorse()->MudCleaned(), 0.0f);
 
     // The layers: the lathering ray and both masks hit the body; the rinsing rays hit bubbles.
-    ASSERT_NE(body->GetComponent<engine::MeshCollider>(), nullptr);
+    ASSERT_NE(body->GetComponent<engine::SkinnedMeshCollider>(), nullptr);
     const auto& sponge = stage->Data()->SpongeSettings();
     const auto& tube = stage->Data()->TubeSettings();
     ASSERT_TRUE(sponge && tube && sponge->FoamBubble());

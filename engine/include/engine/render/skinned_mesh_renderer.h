@@ -60,6 +60,10 @@ public:
     /// matrix, joined. Contains every drawn vertex; what culling, the shadow fit and contact
     /// shadows use.
     Bounds WorldBounds() const override;
+    /// The same for the share of the mesh that `bone` moves (one of Bones()); false when it is not
+    /// a bone of this renderer or moves no vertex. What a bot or a hint aims at to reach one part
+    /// of a body, say the barrel of a horse.
+    bool BoneWorldBounds(const Transform& bone, Bounds& out) const;
 
     /// Content fields "mesh", "material" (as MeshRenderer) and "rootBone".
     static void Describe(TypeInfo<SkinnedMeshRenderer>& t);
