@@ -1,6 +1,7 @@
 #include "game/dirt/texture_cleaner.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -63,11 +64,24 @@ std::shared_ptr<engine::Texture2D> TextureCleaner::Resize(const engine::Texture2
 
 float TextureCleaner::GetTotalDirt() const {
     if (!_maskBase) return 0.0f;
+    // The green bytes read straight from the pixels through a table of their colour values, in
+    // the same order as reading each pixel's colour, so the sum is the same float: a level's masks
+    // are counted in the frame that makes it.
+    static const std::array<float, 256> kValue = [] {
+        std::array<float, 256> v{};
+        for (int i = 0; i < 256; ++i)
+            v[static_cast<std::size_t>(i)] = engine::Color::FromBytes(0, static_cast<std::uint8_t>(i), 0).g;
+        return v;
+    }();
     float total = 0.0f;
-    const int width = _maskBase->Width();
-    const int height = _maskBase->Height();
-    for (int x = 0; x < width; ++x)
-        for (int y = 0; y < height; ++y) total += _maskBase->GetPixel(x, y).g;
+    const auto width = static_cast<std::size_t>(_maskBase->Width());
+    const auto height = static_cast<std::size_t>(_maskBase->Height());
+    const std::uint8_t* green = _maskBase->RawData().data() + 1;
+    const std::size_t row = width * 4;
+    for (std::size_t x = 0; x < width; ++x) {
+        const std::uint8_t* p = green + x * 4;
+        for (std::size_t y = 0; y < height; ++y, p += row) total += kValue[*p];
+    }
     return total;
 }
 

@@ -400,6 +400,18 @@ TEST(TextureCleaner, TotalDirtSumsTheGreenChannelOfTheBaseMask) {
     EXPECT_FLOAT_EQ(t.TotalDirt, 1.0f + 0.2f + 0.4f);
     EXPECT_EQ(t.DirtAmount, t.TotalDirt);
     EXPECT_EQ(t.DirtCleaned, 0.0f);
+
+    // Bit for bit the sum of the pixels' green values taken column by column, on an odd-sized
+    // mask of varied greens (what the progress shares are measured against).
+    auto varied = Green(37, 23, 0.0f);
+    float expected = 0.0f;
+    for (int x = 0; x < 37; ++x)
+        for (int y = 0; y < 23; ++y) {
+            varied->SetPixel32(x, y, {7, static_cast<std::uint8_t>((x * 31 + y * 17) % 256), 9, 255});
+            expected += varied->GetPixel(x, y).g;
+        }
+    TextureCleaner v(varied, {Green(1, 1, 0.0f)}, nullptr, engine::LayerMask::Everything());
+    EXPECT_EQ(v.TotalDirt, expected);
 }
 
 // --- the cleaning event and the clamps ------------------------------------------------------
