@@ -8,30 +8,32 @@
 //     {"type": "SkinnedMeshCollider"}
 // on the same object (layer and active flag as for any collider).
 //
-// How it stays cheap while the pose changes every frame: when the mesh is first cast against, its
-// triangles are split by their dominant bone (the bone with the largest weight summed over the
-// three corners), and each bone's share gets its own BVH in the mesh's rest space, shared by every
-// collider on the mesh and kept for as long as the mesh lives, so a level made again (or another
-// level on the same body) builds nothing. Building it costs several frames' worth of work for a
-// body of a few thousand triangles: content that names the mesh on the collider too ("mesh")
-// has it built when the content is read, with the level's loading, instead of at the first cast. A cast moves
-// the ray into each bone's rest space by the inverse of that bone's skin matrix (worked out once per pose)
-// and walks that bone's tree, keeping the nearest hit. Nothing is re-skinned and no tree is rebuilt or
-// refitted per frame: the cost per cast is one ray transform and one box test per bone, plus the walk of the
-// trees the ray really enters. At rest every skin matrix is the root's, so the hits are exactly those on the
-// drawn mesh.
+// How it stays cheap while the pose changes every frame: the mesh's triangles are split by the
+// bones that move them (a triangle blended between bones goes to each of them), and each bone's
+// share gets its own BVH in the mesh's rest space, shared by every collider on the mesh and kept
+// for as long as the mesh lives, so a level made again (or another level on the same body) builds
+// nothing. Building it costs several frames' worth of work for a body of a few thousand
+// triangles: content that names the mesh on the collider too ("mesh") has it built when the
+// content is read, with the level's loading, instead of at the first cast. A cast skips the bones
+// whose posed box it misses, moves the ray into each other bone's rest space by the inverse of
+// that bone's skin matrix (worked out once per pose) and walks that bone's tree. Nothing is
+// re-skinned and no tree is rebuilt or refitted per frame. At rest every skin matrix is the
+// root's, so the hits are exactly those on the drawn mesh.
 //
-// Bent, a triangle whose corners all follow one bone moves exactly as drawn. A triangle blended
-// between bones (around a joint) is found where its dominant bone alone would carry it; the hit is
-// then moved onto the drawn triangle itself (its three corners skinned as the GPU does, and the ray
-// intersected with it) whenever the ray crosses it, so point, distance, weights and texture
-// coordinate are those of the drawn surface. Only a ray that crosses a blended triangle's drawn
-// place but not its dominant bone's copy (close to a strongly bent joint) can miss it or find a
-// neighbour; the hit then lies within the blend's deviation of the drawn surface.
+// Bent, a triangle whose corners all follow one bone moves exactly as drawn, and a hit on it
+// stands. A hit on a copy of a blended triangle (around a joint) is carried onto the drawn
+// surface: the triangles around it are skinned as the GPU skins them and crossed with the ray,
+// walking on while the crossing moves (a few rings at most); the nearest hit so confirmed wins,
+// so point, distance, weights and texture coordinate are those of the drawn triangle. Only where
+// no copy the ray meets leads to the drawn triangle (close to a strongly bent joint) does the
+// nearest copy stand in, within the blend's deviation of the drawn surface. On a two-bone tube
+// bent by 50 to 80 degrees, 99 % of the rays in the test land exactly on the drawn triangle.
 //
-// Alternatives measured against this (bench/physics, "SkinnedRaycast"): re-skinning the whole mesh
-// on the CPU and refitting one tree when a cast finds the pose changed costs a full pass over every
-// vertex per changed frame, more than the whole game's frame budget for a 12 k-triangle body.
+// Measured against the alternative (bench/physics, bench_raycast "skinned": 12,288 triangles,
+// 32 bones, posed every frame, 12 rays a frame): the collider costs about 20 us a frame with the
+// posing; skinning every vertex on the CPU and building a tree over them when a cast finds the pose
+// changed costs about 12 ms, and the skinning alone (what even a refit in place of the build
+// would need) 70 us, more than the whole cast work here.
 #pragma once
 
 #include <cstdint>
