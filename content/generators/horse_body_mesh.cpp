@@ -569,7 +569,7 @@ void Hair(Builder& out, const std::vector<Shape>& shapes, const Palette& pal, in
             return Vector2(r * 0.85f, r);
         });
         MeshBuilder b;
-        Loft(b, rings, segments + 4, paint, true, true, 0.6f);
+        Loft(b, rings, 2 * segments - 2, paint, true, true, 0.6f);
         const std::shared_ptr<engine::Mesh> tail = b.Build("tail");
         out.Append(
             *tail, [](const Vector3&) { return Only(kTail); },

@@ -52,7 +52,7 @@ public:
     static constexpr float kShoeRise = 0.5f;
     /// The hammer's entrance: the camera's nailing offset and its move, the wait before the
     /// hammer is usable (real seconds), and how long the shoe is held before it joins the hoof.
-    static inline const engine::Vector3 kNailingOffset{-1.69f, 0.0f, -0.88f};
+    static inline const engine::Vector3 kNailingOffset{-1.9f, 0.0f, -1.5f};
     static constexpr float kOffsetMove = 2.0f;
     static constexpr float kHammerDelay = 1.0f;
     static constexpr float kShoeHold = 2.0f;

@@ -1,7 +1,8 @@
 // Framing on the real main scene and levels, on phone and tablet screens: each camera moment shows
 // what the player needs. The start and finish views show the horse's head, the start screen's
 // LEVEL label stays off the horse; the play view shows the whole worked hoof (or the whole horse
-// when washing) below the progress bar, with the tools' resting places inside the screen; a
+// when washing) below the progress bar, with the tools' resting places inside the screen, and the
+// hammer's view the whole hoof and the nail it drives; a
 // sideways screen keeps the bar off the work.
 #include <gtest/gtest.h>
 
@@ -22,6 +23,8 @@
 #include "engine/render/skinned_mesh_renderer.h"
 #include "engine/ui/rect_transform.h"
 #include "game/camera/camera_controller.h"
+#include "game/dirt/horseshoe.h"
+#include "game/stages/horseshoe_cleaner.h"
 #include "game/ui/panel_start.h"
 
 namespace content_test {
@@ -216,6 +219,24 @@ TEST_P(Framing, EveryMomentShowsTheHorseTheWorkAndTheTools) {
         EXPECT_TRUE(s.z > 0.0f && s.x >= 0.0f && s.x <= static_cast<float>(screen.width) && s.y >= 0.0f &&
                     s.y <= barBottom)
             << name << " rests off the view at (" << s.x << ", " << s.y << ")";
+    }
+
+    // Shoeing: once the shoe is fitted the view swings round for the hammer, which must show the
+    // whole hoof and the nail being driven.
+    if (auto* shoeing = tw.scene().FindFirstObjectOfType<HorseshoeCleaner>()) {
+        Horseshoe* shoe = shoeing->GetHorseshoe();
+        GameObject* ghost = Find("HorseshoeGhost");
+        ASSERT_TRUE(shoe && ghost);
+        const Vector3 to = ghost->transform().Position();
+        const Vector3 from = shoe->transform().Position();
+        shoe->transform().SetPosition(to + (from - to) * (0.1f / engine::math::Distance(from, to)));
+        tw.RunFor(3.6);
+        ASSERT_TRUE(shoe->Fixed());
+        GameObject* hoof = Find("Hoof");
+        ASSERT_NE(hoof, nullptr);
+        EXPECT_EQ(Outside(*hoof, barBottom), "") << "hammer view";
+        ASSERT_NE(shoe->CurrentNail(), nullptr);
+        EXPECT_EQ(Outside(shoe->CurrentNail()->gameObject(), barBottom), "") << "hammer view";
     }
 
     // The win: the head in view again.
