@@ -418,6 +418,19 @@ void SkinnedBench() {
         }
         g_sink = posed.positions[5].x;
     });
+    // Building the split (once per mesh, with the content) against one tree over the whole mesh.
+    double splitBuild = 1e30, wholeBuild = 1e30;
+    for (int pass = 0; pass < 3; ++pass) {
+        auto t0 = Clock::now();
+        auto split = engine::SkinnedMeshBvh::Build(*mesh);
+        splitBuild = std::min(splitBuild, Seconds(t0, Clock::now()));
+        t0 = Clock::now();
+        auto whole = engine::MeshBvh::Build(*mesh);
+        wholeBuild = std::min(wholeBuild, Seconds(t0, Clock::now()));
+        g_sink = static_cast<float>(split->TriangleCount() + whole->TriangleCount());
+    }
+    std::printf("skinned: split built in %.2f ms, one tree over the mesh in %.2f ms\n", splitBuild * 1e3,
+                wholeBuild * 1e3);
     std::fprintf(stderr, "skinned: %zu triangles, %d bones, %zu of %d rays hit\n", mesh->TriangleCount(),
                  kBones, hits, kFrames * kRaysPerFrame);
     (void)rebuiltHits;
