@@ -64,6 +64,17 @@ std::shared_ptr<engine::Texture2D> TextureCleaner::Resize(const engine::Texture2
 
 float TextureCleaner::GetTotalDirt() const {
     if (!_maskBase) return 0.0f;
+    // The stages build two cleaners on one base mask (the horse's foam and water): the second
+    // takes the first one's count while the mask is unchanged (same version, nothing written
+    // since the last Apply).
+    struct Counted {
+        std::weak_ptr<const engine::Texture2D> mask;
+        std::uint64_t version = 0;
+        float total = 0.0f;
+    };
+    static Counted last;
+    const bool unchanged = _maskBase->WrittenRect().Empty();
+    if (unchanged && last.mask.lock() == _maskBase && last.version == _maskBase->Version()) return last.total;
     // The green bytes read straight from the pixels through a table of their colour values, in
     // the same order as reading each pixel's colour, so the sum is the same float: a level's masks
     // are counted in the frame that makes it.
@@ -82,6 +93,7 @@ float TextureCleaner::GetTotalDirt() const {
         const std::uint8_t* p = green + x * 4;
         for (std::size_t y = 0; y < height; ++y, p += row) total += kValue[*p];
     }
+    if (unchanged) last = {_maskBase, _maskBase->Version(), total};
     return total;
 }
 

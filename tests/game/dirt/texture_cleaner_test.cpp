@@ -412,6 +412,19 @@ TEST(TextureCleaner, TotalDirtSumsTheGreenChannelOfTheBaseMask) {
         }
     TextureCleaner v(varied, {Green(1, 1, 0.0f)}, nullptr, engine::LayerMask::Everything());
     EXPECT_EQ(v.TotalDirt, expected);
+    TextureCleaner same(varied, {Green(1, 1, 0.0f)}, nullptr, engine::LayerMask::Everything());
+    EXPECT_EQ(same.TotalDirt, expected) << "a second cleaner on the unchanged mask";
+
+    // A mask written between two cleaners is counted anew, applied or not.
+    varied->SetPixel32(5, 5, {0, 0, 0, 0});
+    const float lower = expected - (static_cast<float>((5 * 31 + 5 * 17) % 256) / 255.0f);
+    TextureCleaner written(varied, {Green(1, 1, 0.0f)}, nullptr, engine::LayerMask::Everything());
+    EXPECT_NEAR(written.TotalDirt, lower, 1e-3f);
+    varied->Apply();
+    varied->SetPixel32(6, 6, {0, 0, 0, 0});
+    varied->Apply();
+    TextureCleaner applied(varied, {Green(1, 1, 0.0f)}, nullptr, engine::LayerMask::Everything());
+    EXPECT_NEAR(applied.TotalDirt, lower - static_cast<float>((6 * 31 + 6 * 17) % 256) / 255.0f, 1e-3f);
 }
 
 // --- the cleaning event and the clamps ------------------------------------------------------
