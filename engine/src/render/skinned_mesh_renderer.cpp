@@ -125,6 +125,9 @@ Vector3 SkinnedMeshRenderer::SkinPoint(const Vector3& p, const BoneWeights& w) c
 Bounds SkinnedMeshRenderer::WorldBounds() const {
     Refresh();
     if (!Mesh()) return Bounds(transform().Position(), Vector3(0.0f));
+    // Culling, contact shadows and the collider tree all ask, several times a frame, of one pose.
+    if (boundsPose_ == poseVersion_) return bounds_;
+    boundsPose_ = poseVersion_;
     bool any = false;
     Bounds out;
     for (std::size_t b = 0; b < skin_.size() && b < boneUsed_.size(); ++b) {
@@ -137,8 +140,8 @@ Bounds SkinnedMeshRenderer::WorldBounds() const {
         any = true;
     }
     // Without usable bones the mesh is drawn rigidly at the root.
-    if (!any) return Mesh()->GetBounds().Transformed(RootBone().LocalToWorldMatrix());
-    return out;
+    bounds_ = any ? out : Mesh()->GetBounds().Transformed(RootBone().LocalToWorldMatrix());
+    return bounds_;
 }
 
 bool SkinnedMeshRenderer::BoneWorldBounds(const Transform& bone, Bounds& out) const {

@@ -87,6 +87,8 @@ private:
     mutable std::vector<Matrix4x4> skin_;
     mutable std::uint64_t poseChangeCount_ = ~std::uint64_t{0};
     mutable std::uint64_t poseVersion_ = 0;
+    mutable Bounds bounds_;  // WorldBounds of pose boundsPose_
+    mutable std::uint64_t boundsPose_ = 0;
     mutable bool poseStale_ = true;
     std::uint64_t bonesVersion_ = 0;
     mutable std::uint64_t cachedBonesVersion_ = ~std::uint64_t{0};
