@@ -241,6 +241,29 @@ bool SkinnedMeshCollider::WalkDrawnSurface(const SkinnedMeshRenderer& r, const S
         slotPosition[slot] = q;
         return q;
     };
+    // Mostly the ray crosses the drawn triangle of the copy it met: then that is the hit.
+    const auto cross = [&](std::uint32_t tri, float limit, TriangleHit& th, Vector3(&corner)[3]) {
+        const std::size_t first = 3 * static_cast<std::size_t>(tri);
+        for (std::size_t j = 0; j < 3; ++j) corner[j] = drawn(mesh.indices[first + j]);
+        // A mirrored pose draws the other winding as the front.
+        return mirrored ? IntersectTriangle(world, corner[0], corner[2], corner[1], limit, th)
+                        : IntersectTriangle(world, corner[0], corner[1], corner[2], limit, th);
+    };
+    const auto take = [&](std::uint32_t tri, const TriangleHit& th, const Vector3(&corner)[3]) {
+        hit.t = th.t;
+        hit.triangle = tri;
+        hit.barycentric = mirrored ? Vector3(th.u, th.w, th.v) : Vector3(th.u, th.v, th.w);
+        const Vector3 n = glm::cross(corner[1] - corner[0], corner[2] - corner[0]);
+        hit.normal = math::Normalized(mirrored ? -n : n);
+    };
+    {
+        TriangleHit th;
+        Vector3 corner[3];
+        if (cross(hit.triangle, tMax, th, corner)) {
+            take(hit.triangle, th, corner);
+            return true;
+        }
+    }
     std::uint32_t centre = hit.triangle;
     bool onDrawn = false;
     for (int step = 0; step < 4; ++step) {
@@ -251,23 +274,14 @@ bool SkinnedMeshCollider::WalkDrawnSurface(const SkinnedMeshRenderer& r, const S
             const std::uint32_t v = mesh.indices[3 * static_cast<std::size_t>(centre) + c];
             for (std::uint32_t k = start[v]; k < start[v + 1]; ++k) {
                 const std::uint32_t tri = ring[k];
-                const std::size_t first = 3 * static_cast<std::size_t>(tri);
                 Vector3 corner[3];
-                for (std::size_t j = 0; j < 3; ++j) corner[j] = drawn(mesh.indices[first + j]);
-                // A mirrored pose draws the other winding as the front.
                 TriangleHit th;
-                if (!(mirrored ? IntersectTriangle(world, corner[0], corner[2], corner[1], best, th)
-                               : IntersectTriangle(world, corner[0], corner[1], corner[2], best, th)))
-                    continue;
+                if (!cross(tri, best, th, corner)) continue;
                 if (onDrawn && tri == hit.triangle) continue;
                 best = th.t;
                 found = tri;
                 crossed = true;
-                hit.t = th.t;
-                hit.triangle = tri;
-                hit.barycentric = mirrored ? Vector3(th.u, th.w, th.v) : Vector3(th.u, th.v, th.w);
-                Vector3 n = glm::cross(corner[1] - corner[0], corner[2] - corner[0]);
-                hit.normal = math::Normalized(mirrored ? -n : n);
+                take(tri, th, corner);
             }
         }
         if (crossed) onDrawn = true;
