@@ -11,6 +11,7 @@
 #include "engine/platform/input.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/render_registry.h"
 #include "engine/render/skinned_mesh_renderer.h"
 #include "engine/services/key_value_store.h"
 #include "engine/ui/canvas.h"
@@ -80,16 +81,20 @@ engine::GameObject* FindNamed(engine::Transform& root, std::string_view name) {
 bool ScreenBounds(const engine::GameObject& object, const engine::Camera& camera, Vector2& lo, Vector2& hi) {
     lo = Vector2(INFINITY, INFINITY);
     hi = Vector2(-INFINITY, -INFINITY);
-    auto add = [&](const std::vector<engine::MeshRenderer*>& renderers) {
+    // Visits the renderers without collecting them: this runs every frame.
+    bool behind = false;
+    const auto addOwn = [&](const engine::GameObject& o) {
         bool any = false;
-        for (const engine::MeshRenderer* r : renderers) {
-            if (!r->IsVisible()) continue;
+        for (const auto& c : o.Components()) {
+            const auto* r = c->IsAlive() ? dynamic_cast<const engine::MeshRenderer*>(c.get()) : nullptr;
+            if (!r || !r->IsVisible() || behind) continue;
             const engine::Bounds box = r->WorldBounds();
             const engine::Vector3 mn = box.Min(), mx = box.Max();
-            for (int i = 0; i < 8; ++i) {
+            for (int i = 0; i < 8 && !behind; ++i) {
                 const engine::Vector3 s = camera.WorldToScreenPoint(
                     {(i & 1) ? mx.x : mn.x, (i & 2) ? mx.y : mn.y, (i & 4) ? mx.z : mn.z});
-                if (!(s.z > 0.0f)) return false;
+                behind = !(s.z > 0.0f);
+                if (behind) break;
                 lo = glm::min(lo, Vector2(s.x, s.y));
                 hi = glm::max(hi, Vector2(s.x, s.y));
             }
@@ -97,13 +102,15 @@ bool ScreenBounds(const engine::GameObject& object, const engine::Camera& camera
         }
         return any;
     };
-    if (add(object.GetComponents<engine::MeshRenderer>())) return true;
+    if (addOwn(object) && !behind) return true;
+    behind = false;
     // A bone of a skinned body: the part of the skin it moves (a horse's barrel, not its legs).
     bool any = false;
-    for (const engine::SkinnedMeshRenderer* r :
-         object.scene().FindObjectsOfType<engine::SkinnedMeshRenderer>()) {
+    for (const engine::MeshRenderer* m :
+         object.scene().world().Service<engine::RenderRegistry>().Renderers()) {
+        const engine::SkinnedMeshRenderer* r = m->AsSkinned();
         engine::Bounds box;
-        if (!r->IsVisible() || !r->BoneWorldBounds(object.transform(), box)) continue;
+        if (!r || !r->IsVisible() || !r->BoneWorldBounds(object.transform(), box)) continue;
         const engine::Vector3 mn = box.Min(), mx = box.Max();
         for (int i = 0; i < 8; ++i) {
             const engine::Vector3 s = camera.WorldToScreenPoint(
@@ -114,7 +121,16 @@ bool ScreenBounds(const engine::GameObject& object, const engine::Camera& camera
         }
         any = true;
     }
-    return any || add(object.GetComponentsInChildren<engine::MeshRenderer>());
+    if (any) return true;
+    // This object and its active descendants, depth first.
+    const auto addTree = [&](const engine::GameObject& root, const auto& self) -> bool {
+        if (!root.ActiveInHierarchy()) return false;
+        bool found = addOwn(root);
+        for (const engine::Transform* child : root.transform().Children())
+            found = self(child->gameObject(), self) || found;
+        return found;
+    };
+    return addTree(object, addTree) && !behind;
 }
 
 Vector2 ScreenPoint(const engine::Transform& t, const engine::Camera& camera) {

@@ -216,24 +216,28 @@ float Font::MeasureLine(std::string_view utf8, float fontSize) const {
 std::vector<GlyphQuad> Font::Layout(std::string_view utf8, const Rect& rect, float fontSize, float alignX,
                                     float alignY) const {
     std::vector<GlyphQuad> quads;
-    std::vector<std::string_view> lines;
-    for (std::size_t start = 0;;) {
-        const std::size_t nl = utf8.find('\n', start);
-        lines.push_back(
-            utf8.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start));
-        if (nl == std::string_view::npos) break;
-        start = nl + 1;
-    }
+    Layout(utf8, rect, fontSize, alignX, alignY, quads);
+    return quads;
+}
+
+void Font::Layout(std::string_view utf8, const Rect& rect, float fontSize, float alignX, float alignY,
+                  std::vector<GlyphQuad>& quads) const {
+    quads.clear();
+    const auto lineCount = static_cast<std::size_t>(std::count(utf8.begin(), utf8.end(), '\n')) + 1;
     const float ascent = ascent_ * fontSize;
     const float descent = descent_ * fontSize;
     const float lineHeight = lineHeight_ * fontSize;
-    const float block = ascent - descent + lineHeight * static_cast<float>(lines.size() - 1);
+    const float block = ascent - descent + lineHeight * static_cast<float>(lineCount - 1);
     // Top of the block of lines, then the first baseline below it.
     const float top = rect.y + (rect.height - block) * alignY + block;
     float baseline = top - ascent;
     const float atlasW = static_cast<float>(atlasWidth_);
     const float atlasH = static_cast<float>(atlasHeight_);
-    for (std::string_view line : lines) {
+    for (std::size_t start = 0; start <= utf8.size();) {
+        const std::size_t nl = utf8.find('\n', start);
+        const std::string_view line =
+            utf8.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+        start = nl == std::string_view::npos ? utf8.size() + 1 : nl + 1;
         float pen = rect.x + (rect.width - MeasureLine(line, fontSize)) * alignX;
         const Glyph* previous = nullptr;
         for (std::size_t i = 0; i < line.size();) {
@@ -254,7 +258,6 @@ std::vector<GlyphQuad> Font::Layout(std::string_view utf8, const Rect& rect, flo
         }
         baseline -= lineHeight;
     }
-    return quads;
 }
 
 }  // namespace engine

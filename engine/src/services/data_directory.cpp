@@ -16,9 +16,14 @@ namespace {
 std::atomic<bool> defaultAllowed{true};
 }  // namespace
 
-std::string DataDirectory::Path() const {
+const std::string& DataDirectory::Path() const {
     if (!override_.empty()) return override_;
-    return defaultAllowed.load() ? Default() : std::string();
+    // Read again each time (the environment may change), into the same string.
+    if (defaultAllowed.load())
+        resolved_ = Default();
+    else
+        resolved_.clear();
+    return resolved_;
 }
 
 void DataDirectory::SetDefaultAllowed(bool allowed) {

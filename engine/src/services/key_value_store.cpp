@@ -384,10 +384,10 @@ bool KeyValueStore::Write() {
 }
 
 KeyValueStore& PrefsService::Store() {
-    std::string path = world_.Service<DataDirectory>().Path();
+    const std::string& path = world_.Service<DataDirectory>().Path();
     if (!opened_ || path != openedAt_) {
-        store_.Open(path);
-        openedAt_ = std::move(path);
+        openedAt_ = path;
+        store_.Open(openedAt_);
         opened_ = true;
     }
     return store_;

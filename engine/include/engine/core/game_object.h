@@ -99,7 +99,9 @@ private:
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_) return;
-        for (T* t : GetComponents<T>()) out.push_back(t);
+        for (auto& c : components_)
+            if (c->IsAlive())
+                if (T* t = dynamic_cast<T*>(c.get())) out.push_back(t);
         for (Transform* child : transform_->Children())
             child->gameObject().CollectInChildren(out, includeInactive);
     }

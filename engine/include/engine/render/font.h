@@ -67,6 +67,9 @@ public:
     /// lines, from the first line's ascent to the last line's descent). Spaces give no box.
     std::vector<GlyphQuad> Layout(std::string_view utf8, const Rect& rect, float fontSize, float alignX,
                                   float alignY) const;
+    /// The same into `out` (cleared first), so that a caller drawing every frame keeps its buffer.
+    void Layout(std::string_view utf8, const Rect& rect, float fontSize, float alignX, float alignY,
+                std::vector<GlyphQuad>& out) const;
 
 private:
     struct Glyph {

@@ -20,8 +20,8 @@ public:
     explicit DataDirectory(World&) {}
 
     /// The folder in use: the override if set, else Default() if allowed, else empty (nothing is
-    /// written then).
-    std::string Path() const;
+    /// written then). The reference holds until the next call.
+    const std::string& Path() const;
     /// Overrides the folder; an empty path returns to the default.
     void SetPath(std::string path) { override_ = std::move(path); }
     /// The default folder from the environment (read on each call).
@@ -31,6 +31,7 @@ public:
 
 private:
     std::string override_;
+    mutable std::string resolved_;  // Path() without an override: asked for each frame, so kept
 };
 
 /// Creates `path` and its missing parents. False (with `error` set) if it cannot be made a folder.

@@ -144,7 +144,8 @@ void UiPass::Draw(World& world, int width, int height, GpuCache& cache, RenderSt
             const float outlinePixels = item.outlineWidth * pixelsPerUnit;
             std::uint8_t outline[4];
             ToBytes(item.outlineColor, outline);
-            for (const GlyphQuad& g : font_->Layout(text->GetText(), item.rect, fontSize, alignX, alignY)) {
+            font_->Layout(text->GetText(), item.rect, fontSize, alignX, alignY, glyphs_);
+            for (const GlyphQuad& g : glyphs_) {
                 const Vector2 local[4] = {{g.box.x, g.box.y},
                                           {g.box.x, g.box.YMax()},
                                           {g.box.XMax(), g.box.YMax()},

@@ -55,7 +55,8 @@ private:
     std::shared_ptr<Font> font_;
     bool fontTried_ = false;
     std::vector<Vertex> vertices_;
-    std::vector<Vertex> uploaded_;  // what the vertex buffer holds: a steady interface is not sent again
+    std::vector<GlyphQuad> glyphs_;  // a text's glyphs being drawn, kept between frames
+    std::vector<Vertex> uploaded_;   // what the vertex buffer holds: a steady interface is not sent again
     std::vector<Batch> batches_;
     UiDrawListBuilder drawList_;  // kept between frames, so a steady interface is listed without allocating
 };
