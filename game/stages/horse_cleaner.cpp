@@ -5,6 +5,8 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
+#include "engine/core/scene.h"
+#include "engine/render/render_device.h"
 #include "game/framework/level_manager.h"
 
 namespace {
@@ -75,6 +77,8 @@ void HorseCleaner::OnAwake() {
                 "the horse stage's coat needs two materials and two brush sets; what is missing is left out");
         _horse->InitializeFoam(coat->Mask(), BrushSet(*coat, 0), foam, coat->LayerMask());
         _horse->InitializeWater(coat->Mask(), BrushSet(*coat, 1), clear, coat->LayerMask());
+        // The rinse's look is put on the horse in the middle of the level: sent with the level.
+        if (clear) gameObject().scene().world().Service<engine::RenderSystem>().Prepare(*clear);
     } else {
         Warn("the horse stage's data has no _textureCleanerData; the coat cannot be washed");
     }

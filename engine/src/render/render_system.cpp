@@ -1,5 +1,7 @@
 #include "engine/render/render_device.h"
 
+#include "engine/render/material.h"
+
 namespace engine {
 
 namespace {
@@ -25,6 +27,12 @@ void RenderSystem::OnRender() {
     if (!drawEveryFrame_) return;
     device_->Present();
     ++framesRendered_;
+}
+
+void RenderSystem::Prepare(const Material& material) {
+    if (!device_) return;
+    for (const auto& [name, texture] : material.Textures())
+        if (texture) device_->PrepareTexture(texture);
 }
 
 bool RenderSystem::Capture(RenderImage& out) {

@@ -46,6 +46,34 @@ TEST_F(Uploads, TexturesUploadWholeOnceThenOnlyTheirChangedRectangle) {
     EXPECT_EQ(uploaded(), 4);
 }
 
+TEST_F(Uploads, APreparedMaterialsTexturesGoWithTheNextFrameNotWithTheirFirstUse) {
+    MakeCamera({0.0f, 0.0f, -2.0f}, Vector3(0.0f));
+    auto first = MakeMaterial("Unlit", Color::White());
+    MeshRenderer* quad = MakeRenderer("Quad", primitives::Quad(), first);
+    auto later = MakeMaterial("Unlit", Color::White());
+    auto texture = std::make_shared<Texture2D>(32, 16, Color(0.5f, 0.2f, 0.1f, 1.0f));
+    later->SetTexture("_MainTex", texture);
+    Frame();
+
+    renderSystem().Prepare(*later);
+    tw().Step();
+    EXPECT_EQ(device().LastFrameStats().textureUploadBytes, 32 * 16 * 4) << "sent with the next frame";
+    tw().Step();
+    EXPECT_EQ(device().LastFrameStats().textureUploadBytes, 0) << "once";
+
+    // Put on the renderer, it draws at once and sends nothing; its changes still follow.
+    quad->SetSharedMaterial(later);
+    const RenderImage image = Frame();
+    EXPECT_EQ(device().LastFrameStats().textureUploadBytes, 0);
+    const Color32 centre = image.Pixel(kWidth / 2, kHeight / 2);
+    EXPECT_NEAR(centre.r, 128, 3);
+    EXPECT_NEAR(centre.g, 51, 3);
+    texture->SetPixel32(1, 1, {0, 0, 255, 255});
+    texture->Apply();
+    tw().Step();
+    EXPECT_EQ(device().LastFrameStats().textureUploadBytes, 4);
+}
+
 TEST_F(Uploads, RectangleUploadsGiveTheSamePictureAsAWholeUpload) {
     MakeCamera({0.0f, 0.0f, -1.3f}, Vector3(0.0f));
     auto texture =

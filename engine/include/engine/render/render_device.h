@@ -27,6 +27,11 @@
 #include "engine/render/screenshot.h"
 
 namespace engine {
+class Material;
+class Texture2D;
+}  // namespace engine
+
+namespace engine {
 
 /// A GPU context the render device draws with, made by a platform host (a window) or by the
 /// headless EGL backend. Used from the main thread only.
@@ -68,6 +73,9 @@ public:
     virtual const RenderStats& LastFrameStats() const = 0;
     /// A short description for logs (renderer and context).
     virtual std::string Description() const = 0;
+    /// Sends `texture` to the GPU with the next frame drawn, so that its first use later does not
+    /// (RenderSystem::Prepare). A device without a GPU ignores it.
+    virtual void PrepareTexture(const std::shared_ptr<Texture2D>& texture) { (void)texture; }
 };
 
 /// The world's render service: holds the device (none by default); every frame, in
@@ -102,6 +110,11 @@ public:
     /// Draws the world's current state again, without advancing anything, and reads it back.
     /// False without a device. Scripts and --screenshot use this between frames.
     bool Capture(RenderImage& out);
+
+    /// Has the device send `material`'s textures with the next frame drawn: for a material that
+    /// is put on a renderer later in a level (a stage's second look), prepared while the level
+    /// is built, so that the moment it appears uploads nothing.
+    void Prepare(const Material& material);
 
 private:
     void OnRender();

@@ -169,6 +169,7 @@ public:
     void Present() override { context_->Present(); }
     const RenderStats& LastFrameStats() const override { return stats_; }
     std::string Description() const override { return description_; }
+    void PrepareTexture(const std::shared_ptr<Texture2D>& texture) override { prepare_.push_back(texture); }
 
 private:
     void EnsureTarget(int width, int height);
@@ -259,6 +260,7 @@ private:
     std::vector<float> boneRows_;  // the rows of the skin matrices being set
     std::unordered_map<InstanceKey, InstanceGroup, InstanceKeyHash> instanceGroups_;
     bool reportedGlError_ = false;
+    std::vector<std::weak_ptr<Texture2D>> prepare_;  // textures to send with the next frame drawn
 };
 
 Gles3Device::~Gles3Device() {
@@ -465,6 +467,9 @@ void Gles3Device::Render(World& world, const RenderFrameInput& input) {
     // Every draw is a frame for the texture cache, a capture too: it shows what was applied since.
     ++frame_;
     cache_->BeginFrame(frame_, &stats);
+    for (const std::weak_ptr<Texture2D>& weak : prepare_)
+        if (const std::shared_ptr<Texture2D> texture = weak.lock()) cache_->Texture(texture);
+    prepare_.clear();
 
     int width = world.ScreenWidth(), height = world.ScreenHeight();
     if (context_->HasWindowFramebuffer()) {
