@@ -5,12 +5,14 @@
 #include <numbers>
 
 #include "engine/core/game_object.h"
+#include "engine/core/scene.h"
 #include "engine/core/screen.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/platform/input.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/render_device.h"
 #include "engine/render/render_registry.h"
 #include "engine/render/skinned_mesh_renderer.h"
 #include "engine/services/key_value_store.h"
@@ -164,6 +166,14 @@ void GestureHint::Describe(engine::TypeInfo<GestureHint>& t) {
     t.Field("_hint", &GestureHint::_hint);
     t.Field("_hand", &GestureHint::_hand);
     t.Field("_ring", &GestureHint::_ring);
+}
+
+void GestureHint::Awake() {
+    engine::RenderSystem& render = gameObject().scene().world().Service<engine::RenderSystem>();
+    for (engine::RectTransform* part : {_hand.Get(), _ring.Get()})
+        if (part)
+            if (const engine::Image* image = part->gameObject().GetComponent<engine::Image>())
+                render.Prepare(image->Sprite());
 }
 
 GestureHint::Situation GestureHint::Read() const {

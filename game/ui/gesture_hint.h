@@ -52,6 +52,8 @@ public:
     static void Describe(engine::TypeInfo<GestureHint>& t);
 
 protected:
+    /// Has the hand's and the ring's pictures sent to the GPU now, not when the hint first shows.
+    void Awake() override;
     void Update() override;
     void OnDisable() override;
 

@@ -35,6 +35,10 @@ void RenderSystem::Prepare(const Material& material) {
         if (texture) device_->PrepareTexture(texture);
 }
 
+void RenderSystem::Prepare(const std::shared_ptr<Texture2D>& texture) {
+    if (device_ && texture) device_->PrepareTexture(texture);
+}
+
 bool RenderSystem::Capture(RenderImage& out) {
     if (!device_) return false;
     device_->Render(world_, RenderFrameInput{0.0f, false, true});

@@ -115,6 +115,8 @@ public:
     /// is put on a renderer later in a level (a stage's second look), prepared while the level
     /// is built, so that the moment it appears uploads nothing.
     void Prepare(const Material& material);
+    /// The same for one texture (an interface picture shown later); null is ignored.
+    void Prepare(const std::shared_ptr<Texture2D>& texture);
 
 private:
     void OnRender();
