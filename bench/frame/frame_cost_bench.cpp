@@ -13,6 +13,8 @@
 //   level-change  from shortly before the shoeing level's win screen is left through the next
 //                 level's first 30 frames: the old level destroyed, the washing level built
 //   lather, rinse the washing level while played with the sponge, then with the tube
+// A frame in which the next level replaces the one being played belongs to no stage but
+// level-change: it is the level's loading, not play.
 // For each frame of a stage the program counts the heap allocations made inside World::Step, the
 // triangles and draw calls the device submitted and the mesh and texture bytes it uploaded.
 //
