@@ -1,8 +1,8 @@
 // content/generators/coat_textures.h — the washable horse's coat: its colours and its dirt mask.
 //
-// Both are laid out in the body's texture space (washable_horse_mesh.h: u along the body, v up
-// the flank), and noise is taken in units of the texture's height on both axes, so spots stay
-// round on a texture twice as wide as it is high.
+// Both are laid out in the skin's texture space (horse_body_mesh.h: the horse seen from the side,
+// u along the body, v up from the ground), and noise is taken in units of the texture's height on
+// both axes, so spots stay round on a texture wider than it is high.
 // CoatTexture: the coat's colour (RGB, alpha 1) with fine hair streaks running along the body, a
 // darker line along the back, and a pattern: "solid", "dapple" (round light spots in a darker net) or
 // "pinto" (large patches of `patternColor`). With `mud` above 0 the coat is dulled and splashed

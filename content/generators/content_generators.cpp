@@ -9,7 +9,6 @@
 
 #include "content/generators/hoof_mesh.h"
 #include "content/generators/horse_body_mesh.h"
-#include "content/generators/horse_mesh.h"
 #include "content/generators/icon_textures.h"
 #include "content/generators/loader_helpers.h"
 #include "content/generators/mask_textures.h"
@@ -104,19 +103,6 @@ void GrinderMeshParams::Describe(engine::TypeInfo<GrinderMeshParams>& t) {
     t.Field("bodyColor", &GrinderMeshParams::bodyColor);
     t.Field("headColor", &GrinderMeshParams::headColor);
     t.Field("gripColor", &GrinderMeshParams::gripColor);
-}
-
-void HorsePartParams::Describe(engine::TypeInfo<HorsePartParams>& t) {
-    t.Field("part", &HorsePartParams::part);
-    t.Field("length", &HorsePartParams::length);
-    t.Field("width", &HorsePartParams::width);
-    t.Field("height", &HorsePartParams::height);
-    t.Field("segments", &HorsePartParams::segments);
-    t.Field("coatColor", &HorsePartParams::coatColor);
-    t.Field("maneColor", &HorsePartParams::maneColor);
-    t.Field("markingColor", &HorsePartParams::markingColor);
-    t.Field("marking", &HorsePartParams::marking);
-    t.Field("blaze", &HorsePartParams::blaze);
 }
 
 void HorseBodyParams::Describe(engine::TypeInfo<HorseBodyParams>& t) {
@@ -279,15 +265,6 @@ std::shared_ptr<engine::Mesh> LoadGrinderMesh(const engine::Json& doc, engine::R
     return mesh;
 }
 
-std::shared_ptr<engine::Mesh> LoadHorseMesh(const engine::Json& doc, engine::ReadContext& ctx) {
-    const auto p = ReadParams<contentgen::HorsePartParams>(doc, ctx);
-    CheckChoice(ctx, "part", p.part, contentgen::IsHorsePart(p.part),
-                "body, neck, head, tail, upperLeg, cannon, pastern");
-    auto mesh = contentgen::GenerateHorsePart(p);
-    mesh->name = AssetName(doc, ctx);
-    return mesh;
-}
-
 std::shared_ptr<engine::Mesh> LoadHorseBodyMesh(const engine::Json& doc, engine::ReadContext& ctx) {
     const auto p = ReadParams<contentgen::HorseBodyParams>(doc, ctx);
     CheckChoice(ctx, "part", p.part, contentgen::IsHorseBodyPart(p.part), "body, coat, hair");
@@ -384,7 +361,6 @@ void RegisterContentGenerators(engine::AssetDatabase& db) {
     db.RegisterLoader<engine::Mesh>("MudLumpMesh", &LoadMudLumpMesh);
     db.RegisterLoader<engine::Mesh>("SpatulaMesh", &LoadSpatulaMesh);
     db.RegisterLoader<engine::Mesh>("GrinderMesh", &LoadGrinderMesh);
-    db.RegisterLoader<engine::Mesh>("HorseMesh", &LoadHorseMesh);
     db.RegisterLoader<engine::Mesh>("HorseBodyMesh", &LoadHorseBodyMesh);
     db.RegisterLoader<engine::Mesh>("StableMesh", &LoadStableMesh);
     db.RegisterLoader<engine::Mesh>("HorseshoeMesh", &LoadHorseshoeMesh);

@@ -4,7 +4,7 @@
 // loader that reads its parameters through field descriptions (a typo or a value out of range is
 // a content error at its JSON pointer) and builds the resource deterministically:
 //   meshes    "HoofMesh", "MudLumpMesh", "SpatulaMesh", "GrinderMesh" (part "body" or "disk"),
-//             "HorseMesh" (part "body", "neck", "head", "tail", "upperLeg", "cannon", "pastern"),
+//             "HorseBodyMesh" (part "body", "coat" or "hair"; rig "stand" or "wash"),
 //             "StableMesh" (part "floor", "walls", "beams", "hay"), "SolarPanelMesh" (a panel's
 //             frame and back), "HorseshoeMesh" (part "shoe" or "ghost"), "NailMesh", "HammerMesh";
 //   textures  "DustMask" (green = dust), "Brush" (green = what a stamp leaves of the dirt),

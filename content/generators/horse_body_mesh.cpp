@@ -133,7 +133,16 @@ struct Shape {
     float blend = 0.3f;   // smooth-union radius with the shapes before it; carved shapes: the fillet
     int role = kTorso;
     bool carve = false;
+    // A sphere around the shape: its distance is at least (|p - boundCentre| - boundRadius) *
+    // boundScale, so shapes far from a point need not be evaluated.
+    Vector3 boundCentre{0.0f};
+    float boundRadius = 0.0f, boundScale = 1.0f;
 };
+
+/// A lower bound of the shape's distance from `p`.
+float LowerBound(const Shape& s, const Vector3& p) {
+    return (glm::length(p - s.boundCentre) - s.boundRadius) * s.boundScale;
+}
 
 float SmoothMin(float a, float b, float k) {
     const float h = std::max(k - std::fabs(a - b), 0.0f) / k;
@@ -163,6 +172,9 @@ Shape Cone(int role, Vector3 a, float ra, Vector3 b, float rb, float squash, flo
     s.squash = squash;
     s.blend = blend;
     s.role = role;
+    s.boundCentre = (a + b) * 0.5f;
+    s.boundRadius = 0.5f * glm::length(b - a) + std::max(ra, rb);
+    s.boundScale = std::min(1.0f, squash);
     return s;
 }
 
@@ -173,6 +185,10 @@ Shape Blob(int role, Vector3 centre, Vector3 radii, float blend) {
     s.b = radii;
     s.blend = blend;
     s.role = role;
+    s.boundCentre = centre;
+    s.boundRadius = std::max(radii.x, std::max(radii.y, radii.z));
+    // The ellipsoid's distance estimate shrinks with its flattening; the bound shrinks as much.
+    s.boundScale = std::min(radii.x, std::min(radii.y, radii.z)) / s.boundRadius;
     return s;
 }
 
@@ -253,6 +269,8 @@ std::vector<Shape> SkinShapes() {
 float Field(const std::vector<Shape>& shapes, const Vector3& p) {
     float d = 1e9f;
     for (const Shape& s : shapes) {
+        // A shape at least its blend radius beyond the surface so far leaves it as it is.
+        if (d < 1e8f && LowerBound(s, p) >= (s.carve ? -d : d) + s.blend) continue;
         const float e = Distance(s, p);
         if (s.carve) {
             d = -SmoothMin(-d, e, s.blend);
@@ -283,10 +301,10 @@ struct RoleWeights {
 RoleWeights WeighPoint(const std::vector<Shape>& shapes, const Vector3& p, float spread) {
     std::array<float, kRoleCount> nearest;
     nearest.fill(1e9f);
-    for (const Shape& s : shapes)
-        if (!s.carve)
-            nearest[static_cast<std::size_t>(s.role)] =
-                std::min(nearest[static_cast<std::size_t>(s.role)], Distance(s, p));
+    for (const Shape& s : shapes) {
+        float& n = nearest[static_cast<std::size_t>(s.role)];
+        if (!s.carve && LowerBound(s, p) < n) n = std::min(n, Distance(s, p));
+    }
     const float best = *std::min_element(nearest.begin(), nearest.end());
     RoleWeights out;
     out.role.fill(kTorso);

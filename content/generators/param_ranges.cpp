@@ -51,12 +51,6 @@ std::vector<ParamRange> BuildTable() {
         {"GrinderMesh", "flaps", 2, 256},
         {"GrinderMesh", "diskRadius", 0.01, 100},
 
-        {"HorseMesh", "segments", 6, kMaxSegments},
-        {"HorseMesh", "length", 0, 100},
-        {"HorseMesh", "width", 0.01, 100},
-        {"HorseMesh", "height", 0.01, 100},
-        {"HorseMesh", "marking", 0, 1},
-
         {"StableMesh", "plankWidth", 0.05, 100},
         {"StableMesh", "boardHeight", 0.05, 100},
         {"StableMesh", "postSpacing", 0.5, 1000},
@@ -112,13 +106,6 @@ std::vector<ParamRange> BuildTable() {
 
         {"HorseBodyMesh", "cell", 0.06, 1},
         {"HorseBodyMesh", "marking", 0, 6},
-
-        {"WashableHorseMesh", "segments", 6, kMaxWashSegments},
-        {"WashableHorseMesh", "rings", 4, kMaxWashSegments},
-        {"WashableHorseMesh", "length", 0, 100},
-        {"WashableHorseMesh", "width", 0.01, 100},
-        {"WashableHorseMesh", "height", 0.01, 100},
-        {"WashableHorseMesh", "flankBottom", -90, 90},
 
         {"SpongeMesh", "size", 0.001, 100, 3},
         {"SpongeMesh", "roundness", 0, 1},

@@ -9,7 +9,6 @@
 #include "content/generators/coat_textures.h"
 #include "content/generators/loader_helpers.h"
 #include "content/generators/wash_tool_meshes.h"
-#include "content/generators/washable_horse_mesh.h"
 #include "engine/assets/asset_database.h"
 #include "engine/assets/fields.h"
 #include "engine/render/mesh.h"
@@ -20,20 +19,6 @@
 // ---------------------------------------------------------------------------------------------
 
 namespace contentgen {
-
-void WashableHorseParams::Describe(engine::TypeInfo<WashableHorseParams>& t) {
-    t.Field("part", &WashableHorseParams::part);
-    t.Field("length", &WashableHorseParams::length);
-    t.Field("width", &WashableHorseParams::width);
-    t.Field("height", &WashableHorseParams::height);
-    t.Field("segments", &WashableHorseParams::segments);
-    t.Field("rings", &WashableHorseParams::rings);
-    t.Field("flankBottom", &WashableHorseParams::flankBottom);
-    t.Field("flankTop", &WashableHorseParams::flankTop);
-    t.Field("coatColor", &WashableHorseParams::coatColor);
-    t.Field("maneColor", &WashableHorseParams::maneColor);
-    t.Field("blaze", &WashableHorseParams::blaze);
-}
 
 void SpongeMeshParams::Describe(engine::TypeInfo<SpongeMeshParams>& t) {
     t.Field("size", &SpongeMeshParams::size);
@@ -100,15 +85,6 @@ using contentgen::loading::CheckChoice;
 using contentgen::loading::CheckRange;
 using contentgen::loading::ReadParams;
 
-std::shared_ptr<engine::Mesh> LoadWashableHorse(const engine::Json& doc, engine::ReadContext& ctx) {
-    const auto p = ReadParams<contentgen::WashableHorseParams>(doc, ctx);
-    CheckChoice(ctx, "part", p.part, contentgen::IsWashableHorsePart(p.part), "body, head, ear");
-    CheckRange(ctx, "flankTop", p.flankTop, static_cast<double>(p.flankBottom) + 1.0, 90);
-    auto mesh = contentgen::GenerateWashableHorsePart(p);
-    mesh->name = AssetName(doc, ctx);
-    return mesh;
-}
-
 std::shared_ptr<engine::Mesh> LoadSponge(const engine::Json& doc, engine::ReadContext& ctx) {
     const auto p = ReadParams<contentgen::SpongeMeshParams>(doc, ctx);
     auto mesh = contentgen::GenerateSpongeMesh(p);
@@ -143,7 +119,6 @@ std::shared_ptr<engine::Texture2D> LoadCoatMask(const engine::Json& doc, engine:
 }  // namespace
 
 void RegisterWashGenerators(engine::AssetDatabase& db) {
-    db.RegisterLoader<engine::Mesh>("WashableHorseMesh", &LoadWashableHorse);
     db.RegisterLoader<engine::Mesh>("SpongeMesh", &LoadSponge);
     db.RegisterLoader<engine::Mesh>("TubeMesh", &LoadTube);
     db.RegisterLoader<engine::Texture2D>("CoatTexture", &LoadCoatTexture);

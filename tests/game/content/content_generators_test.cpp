@@ -40,13 +40,8 @@ const Doc kDocs[] = {
     {"spatula", R"({"type": "SpatulaMesh"})", false},
     {"grinder_body", R"({"type": "GrinderMesh", "part": "body"})", false},
     {"grinder_disk", R"({"type": "GrinderMesh", "part": "disk", "flaps": 9})", false},
-    {"horse_body", R"({"type": "HorseMesh", "part": "body"})", false},
-    {"horse_neck", R"({"type": "HorseMesh", "part": "neck"})", false},
-    {"horse_head", R"({"type": "HorseMesh", "part": "head", "blaze": true})", false},
-    {"horse_tail", R"({"type": "HorseMesh", "part": "tail"})", false},
-    {"horse_upper", R"({"type": "HorseMesh", "part": "upperLeg", "length": 2.5})", false},
-    {"horse_cannon", R"({"type": "HorseMesh", "part": "cannon", "marking": 0.5})", false},
-    {"horse_pastern", R"({"type": "HorseMesh", "part": "pastern"})", false},
+    {"horse_far", R"({"type": "HorseBodyMesh", "cell": 0.4, "blaze": true, "marking": 1.5})", false},
+    {"horse_hair", R"({"type": "HorseBodyMesh", "part": "hair", "rig": "wash"})", false},
     {"stable_floor", R"({"type": "StableMesh", "part": "floor", "seed": 3})", false},
     {"stable_walls", R"({"type": "StableMesh", "part": "walls", "rightWall": true})", false},
     {"stable_beams", R"({"type": "StableMesh", "part": "beams"})", false},
@@ -298,7 +293,8 @@ TEST_F(Generators, BadParametersFailAtTheirPlace) {
         const char* message;
     };
     const Case cases[] = {
-        {R"({"type": "HorseMesh", "part": "wing"})", "/part: unknown part \"wing\""},
+        {R"({"type": "HorseBodyMesh", "part": "wing"})", "/part: unknown part \"wing\""},
+        {R"({"type": "HorseBodyMesh", "rig": "gallop"})", "/rig: unknown rig \"gallop\""},
         {R"({"type": "GrinderMesh", "part": "handle"})", "/part: unknown part \"handle\""},
         {R"({"type": "StableMesh", "part": "roof"})", "/part: unknown part \"roof\""},
         {R"({"type": "HoofMesh", "rings": 2})", "/rings: expected a value from 4 to 256, got 2"},
@@ -310,7 +306,6 @@ TEST_F(Generators, BadParametersFailAtTheirPlace) {
         {R"({"type": "DustMask", "width": 0})", "/width: expected a value from 1 to 4096, got 0"},
         {R"({"type": "Brush", "radiuss": 0.3})", "radiuss"},
         {R"({"type": "SpatulaMesh", "bladeColor": "red"})", "/bladeColor"},
-        {R"({"type": "WashableHorseMesh", "part": "tail"})", "/part: unknown part \"tail\""},
         {R"({"type": "TubeMesh", "segments": 2})", "/segments: expected a value from 6 to 512, got 2"},
         {R"({"type": "CoatTexture", "pattern": "stripes"})", "/pattern: unknown pattern \"stripes\""},
         {R"({"type": "CoatMask", "minDirt": 2})", "/minDirt: expected a value from 0 to 1, got 2"},

@@ -83,7 +83,7 @@ TEST_F(WashContent, EveryWashAssetLoads) {
 // The mirrored layout: the same spot on either flank has the same mask texel, u runs from the
 // rump to the chest and v up the side, so what the sponge scrubs on the near side shows on both.
 TEST_F(WashContent, TheWashableBodysFlanksShareOneCoatLayout) {
-    Write("body", R"({"type": "WashableHorseMesh", "part": "body"})");
+    Write("body", R"({"type": "HorseBodyMesh", "part": "coat", "rig": "wash", "cell": 0.3})");
     auto mesh = Load<engine::Mesh>("body");
     ASSERT_TRUE(mesh);
     GameObject* body = tw.scene().CreateGameObject("Body");
@@ -99,7 +99,7 @@ TEST_F(WashContent, TheWashableBodysFlanksShareOneCoatLayout) {
     float lastU = -1.0f;
     for (float z : {-3.0f, -1.0f, 0.0f, 1.5f, 3.0f}) {
         float lastV = -1.0f;
-        for (float y : {-0.9f, -0.3f, 0.3f, 0.9f}) {
+        for (float y : {5.1f, 5.7f, 6.3f, 6.9f}) {
             Vector2 right, left;
             ASSERT_TRUE(hitFrom(1.0f, y, z, right)) << "y " << y << " z " << z;
             ASSERT_TRUE(hitFrom(-1.0f, y, z, left)) << "y " << y << " z " << z;
@@ -109,7 +109,7 @@ TEST_F(WashContent, TheWashableBodysFlanksShareOneCoatLayout) {
             EXPECT_GE(right.y, 0.0f);
             EXPECT_LE(right.y, 1.0f);
             lastV = right.y;
-            if (y == 0.3f) {
+            if (y == 6.3f) {
                 EXPECT_GT(right.x, lastU) << "u grows toward the chest (z " << z << ")";
                 lastU = right.x;
             }
