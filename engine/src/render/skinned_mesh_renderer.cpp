@@ -74,17 +74,31 @@ void SkinnedMeshRenderer::Refresh() const {
     }
     const std::uint64_t changes = Transform::ChangeCount();
     if (!poseStale_ && changes == poseChangeCount_) return;
-    poseStale_ = false;
     poseChangeCount_ = changes;
-    ++poseVersion_;
+    // Something somewhere moved; the pose changed only if a bone (or the root) did. Comparing the
+    // bones' matrices costs a fraction of working the skin out again, and keeps the pose version,
+    // so the collider's bone spaces and the bounds stay as they are.
     const std::size_t n = bones_.size();
-    skin_.resize(n);
     const Matrix4x4& rootMatrix = RootBone().LocalToWorldMatrix();
-    for (std::size_t b = 0; b < n; ++b) {
+    const auto boneMatrix = [&](std::size_t b) -> const Matrix4x4& {
         const Transform* bone = bones_[b].Get();
+        return bone ? bone->LocalToWorldMatrix() : rootMatrix;
+    };
+    if (!poseStale_ && boneWorld_.size() == n + 1 && boneWorld_[n] == rootMatrix) {
+        bool same = true;
+        for (std::size_t b = 0; b < n && same; ++b) same = boneWorld_[b] == boneMatrix(b);
+        if (same) return;
+    }
+    poseStale_ = false;
+    ++poseVersion_;
+    skin_.resize(n);
+    boneWorld_.resize(n + 1);
+    boneWorld_[n] = rootMatrix;
+    for (std::size_t b = 0; b < n; ++b) {
+        boneWorld_[b] = boneMatrix(b);
         // A missing (or destroyed) bone keeps its rest pose relative to the root.
         skin_[b] =
-            bone && b < mesh->bindPoses.size() ? bone->LocalToWorldMatrix() * mesh->bindPoses[b] : rootMatrix;
+            bones_[b].Get() && b < mesh->bindPoses.size() ? boneWorld_[b] * mesh->bindPoses[b] : rootMatrix;
     }
 }
 

@@ -85,6 +85,7 @@ private:
     mutable std::vector<Bounds> boneBounds_;  // rest-space box of the vertices each bone moves
     mutable std::vector<bool> boneUsed_;
     mutable std::vector<Matrix4x4> skin_;
+    mutable std::vector<Matrix4x4> boneWorld_;  // the bones' and then the root's matrices skin_ was made of
     mutable std::uint64_t poseChangeCount_ = ~std::uint64_t{0};
     mutable std::uint64_t poseVersion_ = 0;
     mutable Bounds bounds_;  // WorldBounds of pose boundsPose_
