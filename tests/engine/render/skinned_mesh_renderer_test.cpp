@@ -101,4 +101,34 @@ TEST(SkinnedMeshRenderer, WorldBoundsHoldEveryVertexAsPosed) {
     EXPECT_EQ(skin->PoseVersion(), version) << "nothing moved since";
 }
 
+// A bone's share of the skin, as a bot or a hint aims at one part of a body: it follows the bone
+// and leaves out what only other bones move; an object that is no bone has none.
+TEST(SkinnedMeshRenderer, ABonesBoundsHoldTheSkinItMovesAsPosed) {
+    TestWorld tw;
+    GameObject* root = tw.scene().CreateGameObject("Tube");
+    Transform& upper = AddTubeBones(*root);
+    auto* skin = root->AddComponent<SkinnedMeshRenderer>();
+    const auto mesh = SkinnedTube();
+    skin->SetMesh(mesh);
+    upper.SetLocalEulerAngles({0.0f, 0.0f, -90.0f});
+    Bounds b;
+    ASSERT_TRUE(skin->BoneWorldBounds(upper, b));
+    int inside = 0;
+    for (std::size_t i = 0; i < mesh->positions.size(); ++i) {
+        const BoneWeights& w = mesh->boneWeights[i];
+        const Vector3 q = skin->SkinPoint(mesh->positions[i], w);
+        const bool within = glm::all(glm::lessThanEqual(b.Min() - Vector3(1e-4f), q)) &&
+                            glm::all(glm::lessThanEqual(q, b.Max() + Vector3(1e-4f)));
+        if (w.bones[1] == 1 && w.weights[1] == 1.0f) {
+            EXPECT_TRUE(within) << "vertex " << i << " moves with Upper alone";
+            ++inside;
+        }
+        if (mesh->positions[i].y == 0.0f) {
+            EXPECT_FALSE(within) << "vertex " << i << " is the root's alone";
+        }
+    }
+    EXPECT_GT(inside, 0);
+    EXPECT_FALSE(skin->BoneWorldBounds(tw.scene().CreateGameObject("Other")->transform(), b));
+}
+
 }  // namespace
