@@ -51,5 +51,10 @@ void CameraConstantWidth::SetFOV() {
                           ": CameraConstantWidth found no main camera; the screen's aspect is used");
         aspect = static_cast<float>(engine::Screen::Width()) / static_cast<float>(engine::Screen::Height());
     }
-    _camera->SetFieldOfView(CalcVerticalFov(_horizontalFov, aspect));
+    // On a landscape screen the same width would leave a sliver of height (about 21 degrees at
+    // 16:9) and cut the hoof being worked off the screen; such a screen takes the lens of its
+    // portrait turn instead, so turning the phone keeps the height of the view. Both rules agree
+    // on a square screen.
+    const float shape = aspect > 1.0f ? 1.0f / aspect : aspect;
+    _camera->SetFieldOfView(CalcVerticalFov(_horizontalFov, shape));
 }

@@ -4,7 +4,8 @@
 // view and works out the horizontal field of view that lens has on the reference screen
 // (_defaultResolution, 720x1280 portrait); before the first frame (Start) it sets the lens's
 // vertical field of view so that the main camera's aspect shows that same horizontal extent. A
-// narrower screen therefore gets a taller field of view. Done once; a later change of aspect is
+// narrower screen therefore gets a taller field of view. A landscape screen takes the lens of the
+// same screen turned upright, so the work stays in view. Done once; a later change of aspect is
 // not followed.
 #pragma once
 

@@ -1,6 +1,7 @@
 // Camera states on the virtual-camera rig, and constant-width framing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -265,6 +266,8 @@ const ScreenCase kScreens[] = {
     {"the same shape at another size", 1080, 1920, 60.0f},
     {"a narrower screen grows the vertical angle", 720, 1560, 70.264f},
     {"a wider screen shrinks it", 900, 1280, 49.583f},
+    {"landscape takes the lens of its upright turn", 1280, 720, 60.0f},
+    {"so does a landscape screen of another shape", 1560, 720, 70.264f},
 };
 
 class ConstantWidth : public ::testing::TestWithParam<ScreenCase> {};
@@ -281,7 +284,8 @@ TEST_P(ConstantWidth, KeepsTheReferenceWidthOfThePicture) {
     EXPECT_NEAR(width->HorizontalFov(), 35.9834f, 1e-3f);
     EXPECT_EQ(vcam->FieldOfView(), 60.0f) << "set before the first frame, not at creation";
     tw.Step();
-    const float aspect = static_cast<float>(c.width) / static_cast<float>(c.height);
+    const float aspect =
+        static_cast<float>(std::min(c.width, c.height)) / static_cast<float>(std::max(c.width, c.height));
     const float expected = 2.0f * std::atan(std::tan(30.0f * engine::math::kDeg2Rad) * 0.5625f / aspect) *
                            engine::math::kRad2Deg;
     EXPECT_NEAR(vcam->FieldOfView(), expected, 1e-3f);
