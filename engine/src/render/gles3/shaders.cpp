@@ -1,21 +1,11 @@
 #include "render/gles3/shaders.h"
 
+#include <string>
+
 namespace engine::gles3::shaders {
 
-// --- surface: Lit, DirtMask, Unlit, Transparent ---
-const char* const kSurfaceVertex = R"(#version 300 es
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-layout(location = 3) in vec4 aColor;
-layout(location = 4) in vec4 aInstanceRow0;
-layout(location = 5) in vec4 aInstanceRow1;
-layout(location = 6) in vec4 aInstanceRow2;
-uniform mat4 uModel;
-uniform mat4 uViewProjection;
-uniform mat3 uNormalMatrix;
-uniform float uInstanced;
-#define kMaxBones 64
+// Skinning and batch-member matrices, the same in the colour and the depth vertex stages.
+const char* const kSkinAndMemberGlsl = R"(#define kMaxBones 64
 layout(location = 8) in vec4 aBoneIndices;
 layout(location = 9) in vec4 aBoneWeights;
 uniform vec4 uBones[kMaxBones * 3];  // skin matrices' top three rows: bind space -> world
@@ -42,7 +32,25 @@ mat4 MemberMatrix() {
     return transpose(mat4(texelFetch(uMembers, at, 0), texelFetch(uMembers, at + ivec2(1, 0), 0),
                           texelFetch(uMembers, at + ivec2(2, 0), 0), vec4(0.0, 0.0, 0.0, 1.0)));
 }
-out vec3 vWorldPosition;
+)";
+
+// --- surface: Lit, DirtMask, Unlit, Transparent ---
+const char* const kSurfaceVertexHead = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 aInstanceRow0;
+layout(location = 5) in vec4 aInstanceRow1;
+layout(location = 6) in vec4 aInstanceRow2;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform mat3 uNormalMatrix;
+uniform float uInstanced;
+)";
+
+const std::string kSurfaceVertexText =
+    std::string(kSurfaceVertexHead) + kSkinAndMemberGlsl + R"(out vec3 vWorldPosition;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
@@ -75,6 +83,7 @@ void main() {
     gl_Position = uViewProjection * world;
 }
 )";
+const char* const kSurfaceVertex = kSurfaceVertexText.c_str();
 
 const char* const kSurfaceFragment = R"(#version 300 es
 precision highp float;
@@ -188,7 +197,7 @@ void main() {
 )";
 
 // --- shadow map: depth only, from the key light ---
-const char* const kDepthVertex = R"(#version 300 es
+const char* const kDepthVertexHead = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 4) in vec4 aInstanceRow0;
 layout(location = 5) in vec4 aInstanceRow1;
@@ -196,34 +205,9 @@ layout(location = 6) in vec4 aInstanceRow2;
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
 uniform float uInstanced;
-#define kMaxBones 64
-layout(location = 8) in vec4 aBoneIndices;
-layout(location = 9) in vec4 aBoneWeights;
-uniform vec4 uBones[kMaxBones * 3];  // skin matrices' top three rows: bind space -> world
-uniform float uSkinned;
-// The vertex's skin matrix: its bones' matrices blended by weight (rows, as uploaded).
-mat4 SkinMatrix() {
-    vec4 r0 = vec4(0.0), r1 = vec4(0.0), r2 = vec4(0.0);
-    for (int k = 0; k < 4; ++k) {
-        float w = aBoneWeights[k];
-        int b = int(aBoneIndices[k] + 0.5) * 3;
-        r0 += uBones[b] * w;
-        r1 += uBones[b + 1] * w;
-        r2 += uBones[b + 2] * w;
-    }
-    return transpose(mat4(r0, r1, r2, vec4(0.0, 0.0, 0.0, 1.0)));
-}
-layout(location = 7) in float aSlot;
-uniform highp sampler2D uMembers;  // batches: each slot's model matrix, three texels of rows
-uniform float uBatched;
-// A batched vertex's model matrix: its slot's rows, 64 slots to a texture row.
-mat4 MemberMatrix() {
-    int slot = int(aSlot + 0.5);
-    ivec2 at = ivec2((slot % 64) * 3, slot / 64);
-    return transpose(mat4(texelFetch(uMembers, at, 0), texelFetch(uMembers, at + ivec2(1, 0), 0),
-                          texelFetch(uMembers, at + ivec2(2, 0), 0), vec4(0.0, 0.0, 0.0, 1.0)));
-}
-void main() {
+)";
+
+const std::string kDepthVertexText = std::string(kDepthVertexHead) + kSkinAndMemberGlsl + R"(void main() {
     mat4 model = uModel;
     if (uSkinned > 0.5)
         model = SkinMatrix();
@@ -234,6 +218,7 @@ void main() {
     gl_Position = uViewProjection * (model * vec4(aPosition, 1.0));
 }
 )";
+const char* const kDepthVertex = kDepthVertexText.c_str();
 
 const char* const kDepthFragment = R"(#version 300 es
 precision mediump float;
